@@ -81,14 +81,16 @@ HRESULT LocateMediaFile(char* path, int length, const char* name) {
         return S_OK;
     }
 
-    // The media folder is optional: when it is not configured or cannot hold the name, the
-    // search ends as "not found" with the requested name, like any other miss.
-    if (bareName[0] != '\0' && SUCCEEDED(SdkMediaFolder(path, length)) &&
-        std::strlen(path) + std::strlen(bareName) < static_cast<std::size_t>(length)) {
-        std::strcat(path, bareName);
-        if (CanOpenForReading(path))
-            return S_OK;
-    }
+    // The media folder is searched last; when it is not configured its own failure is returned,
+    // so a caller can tell "no media folder" from "not found in it".
+    const HRESULT folder = SdkMediaFolder(path, length);
+    if (FAILED(folder))
+        return folder;
+    if (std::strlen(path) + std::strlen(bareName) >= static_cast<std::size_t>(length))
+        return E_INVALIDARG;
+    std::strcat(path, bareName);
+    if (CanOpenForReading(path))
+        return S_OK;
 
     CopyBounded(path, name, length);
     return E_FILE_NOT_FOUND;

@@ -62,15 +62,17 @@ TEST_F(MediaSearchTest, SearchesTheSdkMediaFolderLast) {
 }
 
 TEST_F(MediaSearchTest, MissingFileGivesFileNotFoundAndTheRequestedName) {
-    for (bool withSdk : {false, true}) {
-        if (withSdk)
-            UseSdkFolder();
-        EXPECT_EQ(LocateMediaFile(path, sizeof path, "./mesh/nemo.X"), E_FILE_NOT_FOUND) << withSdk;
-        EXPECT_STREQ(path, "./mesh/nemo.X");
-    }
+    UseSdkFolder();
+    EXPECT_EQ(LocateMediaFile(path, sizeof path, "./mesh/nemo.X"), E_FILE_NOT_FOUND);
+    EXPECT_STREQ(path, "./mesh/nemo.X");
+}
+
+TEST_F(MediaSearchTest, WithoutAMediaFolderAMissingFileFailsInTheFolderLookup) {
+    EXPECT_EQ(LocateMediaFile(path, sizeof path, "./mesh/nemo.X"), E_FAIL);
 }
 
 TEST_F(MediaSearchTest, FoldersAreNotFiles) {
+    UseSdkFolder();
     EXPECT_EQ(LocateMediaFile(path, sizeof path, "folder"), E_FILE_NOT_FOUND);
 }
 
