@@ -1,0 +1,84 @@
+#include "tools/modelinfo/ModelInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+/// Runs the command on `path`; returns the exit status and fills what it wrote.
+int RunCommand(const std::string& path, std::string& out, std::string& err) {
+    std::FILE* outFile = std::tmpfile();
+    std::FILE* errFile = std::tmpfile();
+    const int status = RunModelInfo(path.c_str(), outFile, errFile);
+    auto slurp = [](std::FILE* file) {
+        std::string text;
+        std::rewind(file);
+        for (int c; (c = std::fgetc(file)) != EOF;) {
+            text += static_cast<char>(c);
+        }
+        std::fclose(file);
+        return text;
+    };
+    out = slurp(outFile);
+    err = slurp(errFile);
+    return status;
+}
+
+std::string Write(const char* name, const std::string& text) {
+    const std::string path = ::testing::TempDir() + "olmadra_modelinfo_" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+constexpr const char* Bone = R"(<Body><Info><ObjectCount>1</ObjectCount><MeshCount>0</MeshCount>
+<AnimationStart>0</AnimationStart><AnimationEnd>10</AnimationEnd><KeyType>1</KeyType>
+<Object><Value>Bip01</Value></Object><Bone><Value ID="0">Bip01</Value></Bone></Info><Material/>
+<Object ID="0" Class="Bone"><Parent ID="-1"/><BoundingBox><Max>1 1 1</Max><Min>0 0 0</Min></BoundingBox>
+</Object></Body>)";
+
+} // namespace
+
+TEST(ModelInfoTest, PrintsTheViewerSummaryOfAModel) {
+    std::string out;
+    std::string err;
+    EXPECT_EQ(RunCommand(Write("bone.xml", Bone), out, err), 0);
+    const std::string rule(37, '-');
+    EXPECT_EQ(out, rule +
+                       "\nID:[0,Bip01]\nParent:[-1,undefined]\nVertex:[0]\nIndex:[0]\nMergedVertex:[0]\n"
+                       "Skin:[false]\n" +
+                       rule + "\n");
+    EXPECT_EQ(err, "");
+}
+
+TEST(ModelInfoTest, FailureGivesTheParserMessagesAndStatusOne) {
+    struct Case {
+        std::string path;
+        std::string last;
+    };
+    const std::string broken = Write("broken.xml", std::string(Bone).replace(0, 6, "<Bod>"));
+    const std::string absent = ::testing::TempDir() + "olmadra_modelinfo_absent.xml";
+    const Case cases[] = {{absent, "can't open [" + absent + "] file.\n"},
+                          {broken, "can't parse info block in [" + broken + "] file.\n"}};
+    for (const Case& c : cases) {
+        std::string out;
+        std::string err;
+        EXPECT_EQ(RunCommand(c.path, out, err), 1) << c.path;
+        EXPECT_EQ(out, "") << c.path;
+        ASSERT_GE(err.size(), c.last.size()) << err;
+        EXPECT_EQ(err.substr(err.size() - c.last.size()), c.last);
+    }
+}
+
+TEST(ModelInfoTest, MediaKitModelIsSummarised) {
+    const std::string media = std::string(OLMADRA_MEDIA_DIR) + "/default.xml";
+    if (!std::filesystem::exists(media)) {
+        GTEST_SKIP() << media << " has not been generated";
+    }
+    std::string out;
+    std::string err;
+    ASSERT_EQ(RunCommand(media, out, err), 0) << err;
+    EXPECT_EQ(out.rfind(std::string(37, '-') + "\nID:[0,", 0), 0u);
+}
