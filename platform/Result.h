@@ -13,5 +13,9 @@ constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
 /// A file that does not exist (the Windows "file not found" error as a result code).
 constexpr HRESULT E_FILE_NOT_FOUND = static_cast<HRESULT>(0x80070002u);
 
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}

@@ -1,0 +1,674 @@
+#include "animation/ModelParser.h"
+
+#include "animation/BuildMergedVertices.h"
+#include "animation/SplitByMaterial.h"
+#include "log/Logger.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+
+namespace {
+
+/// A failure inside a parser step; caught by ModelParser::Guard and never let out of this file.
+struct StepFailure {
+    std::string reason;
+};
+
+[[noreturn]] void Throw(std::string reason) {
+    throw StepFailure{std::move(reason)};
+}
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    char text[Logger::MaxMessage + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+/// Writes a progress or failure line when a logger exists.
+#define NOTE(...)                                                                                            \
+    do {                                                                                                     \
+        if (g_pLog != nullptr) {                                                                             \
+            g_pLog->Log(__VA_ARGS__);                                                                        \
+        }                                                                                                    \
+    } while (false)
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+/// atoi of a token, saturated to the 32-bit range instead of overflowing.
+std::int32_t ReadInteger(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t value = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        value = std::min(limit, value * 10 + (text[i] - '0'));
+    }
+    if (negative) {
+        return static_cast<std::int32_t>(-value);
+    }
+    return static_cast<std::int32_t>(std::min(value, limit - 1));
+}
+
+/// The decimal texts an exporter writes ("-12.345678"): at most 15 digits, no exponent. Their value
+/// is a quotient of two doubles held exactly, so one rounded division gives what strtod gives
+/// (Clinger's fast path). False for every other text, which takes the general reading.
+bool ReadPlainDecimal(std::string_view text, double& value) {
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int maxDigits = 15;
+    std::int64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    size_t i = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        if (++digits > maxDigits) {
+            return false;
+        }
+        mantissa = mantissa * 10 + (text[i] - '0');
+    }
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && IsDigit(text[i]); ++i, ++decimals) {
+            if (++digits > maxDigits) {
+                return false;
+            }
+            mantissa = mantissa * 10 + (text[i] - '0');
+        }
+    }
+    const bool exponentOrHex =
+        i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'x' || text[i] == 'X');
+    if (digits == 0 || exponentOrHex) {
+        return false;
+    }
+    value = static_cast<double>(mantissa) / powers[decimals];
+    return true;
+}
+
+/// atof of a token, as a 32-bit float.
+float ReadDecimal(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) {
+        ++i;
+    }
+    std::string_view rest = text.substr(i);
+    bool negative = false;
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+        negative = rest.front() == '-';
+        rest.remove_prefix(1);
+    }
+    if (rest.empty() || rest.front() == '+' || rest.front() == '-') {
+        return 0.0f;
+    }
+    double value = 0;
+    if (!ReadPlainDecimal(rest, value)) {
+        const bool hex = rest.size() > 1 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X');
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+        if (hex || error == std::errc::result_out_of_range) {
+            // Rare forms: let the C library decide, as atof does.
+            char copy[ModelParser::MaxValue + 1];
+            const size_t length = std::min(rest.size(), sizeof copy - 1);
+            std::memcpy(copy, rest.data(), length);
+            copy[length] = '\0';
+            value = std::strtod(copy, nullptr);
+        } else if (error != std::errc()) {
+            value = 0;
+        }
+    }
+    return static_cast<float>(negative ? -value : value);
+}
+
+bool IsTupleDelimiter(char c) {
+    return c == ' ' || c == '[' || c == ']' || c == ',' || c == '\n';
+}
+
+/// The first N tokens of a tuple text; false when it has fewer.
+template <size_t N>
+bool Tokens(const char* text, std::array<std::string_view, N>& tokens) {
+    if (text == nullptr) {
+        return false;
+    }
+    const char* p = text;
+    for (size_t k = 0; k < N; ++k) {
+        while (*p != '\0' && IsTupleDelimiter(*p)) {
+            ++p;
+        }
+        if (*p == '\0') {
+            return false;
+        }
+        const char* begin = p;
+        while (*p != '\0' && !IsTupleDelimiter(*p)) {
+            ++p;
+        }
+        tokens[k] = std::string_view(begin, static_cast<size_t>(p - begin));
+    }
+    return true;
+}
+
+/// Reads values of one model file for the steps of ModelParser; every failure throws StepFailure
+/// with a message naming the element and the value.
+class StepReader {
+public:
+    explicit StepReader(const XmlDocument& document) : m_document(document) {}
+
+    /// The nodes of `path` from `from` (the document when null).
+    XmlNodeList Select(const XmlNode* from, const char* path) const {
+        XmlNodeList list =
+            from != nullptr ? m_document.SelectNodes(*from, path) : m_document.SelectNodes(path);
+        if (list.IsNull()) {
+            Throw(Format("cannot select %s", path));
+        }
+        return list;
+    }
+
+    /// The text of node `index` of a list selected by `path`, into `m_value`.
+    const char* Text(const XmlNodeList& list, int index, const char* path) {
+        const XmlNode node = list.Item(index);
+        if (node.IsNull()) {
+            Throw(Format("%s %d is missing", path, index));
+        }
+        if (!m_document.GetText(node, m_value, sizeof m_value)) {
+            Throw(Format("%s %d: the text is longer than %d characters", path, index, ModelParser::MaxValue));
+        }
+        return m_value;
+    }
+
+    /// The text of the first node of `path`; a missing node fails.
+    const char* FirstText(const XmlNode* from, const char* path) {
+        const XmlNodeList list = Select(from, path);
+        if (list.Length() == 0) {
+            Throw(Format("%s is missing", path));
+        }
+        return Text(list, 0, path);
+    }
+
+    /// The attribute `name` of `node` into `m_value`, or null when the node has no such attribute.
+    const char* Attribute(const XmlNode& node, const char* name, const char* path, int index) {
+        if (m_document.GetAttribute(node, name, m_value, sizeof m_value)) {
+            return m_value;
+        }
+        if (m_document.HasAttribute(node, name)) {
+            Throw(Format("%s %d: attribute %s is longer than %d characters", path, index, name,
+                         ModelParser::MaxValue));
+        }
+        return nullptr;
+    }
+
+    /// The attribute `name` of `node`, which must be there.
+    const char* RequiredAttribute(const XmlNode& node, const char* name, const char* path, int index) {
+        const char* value = Attribute(node, name, path, index);
+        if (value == nullptr) {
+            Throw(Format("%s %d has no attribute %s", path, index, name));
+        }
+        return value;
+    }
+
+    /// Fills `out` with one entry per node of `path` under `node`, each read by `read` from its
+    /// text; a text `read` rejects fails, naming the node and the text.
+    template <class T, class Read>
+    void ReadList(const XmlNode& node, const char* path, std::vector<T>& out, Read read,
+                  const char* expected) {
+        const XmlNodeList list = Select(&node, path);
+        out.resize(static_cast<size_t>(list.Length()));
+        for (int k = 0; k < list.Length(); ++k) {
+            const char* text = Text(list, k, path);
+            if (!read(text, out[static_cast<size_t>(k)])) {
+                Throw(Format("%s %d \"%s\" does not hold %s", path, k, text, expected));
+            }
+        }
+    }
+
+    /// Rows of a transform from the nodes of `path` under `node`; more than four rows fail.
+    void ReadMatrix(const XmlNode& node, const char* path, D3DXMATRIX& out) {
+        const XmlNodeList list = Select(&node, path);
+        if (list.Length() > 4) {
+            Throw(Format("%s has %d rows; a transform has 4", path, list.Length()));
+        }
+        for (int r = 0; r < list.Length(); ++r) {
+            const char* text = Text(list, r, path);
+            std::array<float, 4> row{};
+            if (!ModelParser::ReadFloats4(text, row)) {
+                Throw(Format("%s %d \"%s\" does not hold four numbers", path, r, text));
+            }
+            for (int c = 0; c < 4; ++c) {
+                out.m[r][c] = row[static_cast<size_t>(c)];
+            }
+        }
+    }
+
+private:
+    const XmlDocument& m_document;
+    char m_value[ModelParser::MaxValue + 1] = {};
+};
+
+/// A key list of ParseKey: frames from the attribute "Frame", values from the text.
+template <class Key, class Read>
+void ReadKeys(StepReader& reader, const XmlNode& node, const char* path, std::vector<Key>& keys, Read read,
+              const char* expected) {
+    const XmlNodeList list = reader.Select(&node, path);
+    keys.resize(static_cast<size_t>(list.Length()));
+    for (int k = 0; k < list.Length(); ++k) {
+        Key& key = keys[static_cast<size_t>(k)];
+        key.frame = ReadDecimal(reader.RequiredAttribute(list.Item(k), "Frame", path, k));
+        const char* text = reader.Text(list, k, path);
+        NOTE("[%d]th [%f]frame key=%s", k, static_cast<double>(key.frame), text);
+        if (!read(text, key.value)) {
+            Throw(Format("%s %d \"%s\" does not hold %s", path, k, text, expected));
+        }
+    }
+}
+
+bool ReadQuaternion(const char* text, D3DXQUATERNION& out) {
+    std::array<float, 4> values{};
+    if (!ModelParser::ReadFloats4(text, values)) {
+        return false;
+    }
+    out = D3DXQUATERNION(values[0], values[1], values[2], values[3]);
+    return true;
+}
+
+} // namespace
+
+ModelParser::ModelParser() = default;
+
+ModelParser::~ModelParser() {
+    m_document.ReleaseDocument();
+}
+
+bool ModelParser::ReadInts3(const char* text, std::array<std::int32_t, 3>& out) {
+    std::array<std::string_view, 3> tokens;
+    if (!Tokens(text, tokens)) {
+        return false;
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        out[k] = ReadInteger(tokens[k]);
+    }
+    return true;
+}
+
+bool ModelParser::ReadFloats2(const char* text, D3DXVECTOR2& out) {
+    std::array<std::string_view, 2> tokens;
+    if (!Tokens(text, tokens)) {
+        return false;
+    }
+    out = D3DXVECTOR2(ReadDecimal(tokens[0]), ReadDecimal(tokens[1]));
+    return true;
+}
+
+bool ModelParser::ReadFloats3(const char* text, D3DXVECTOR3& out) {
+    std::array<std::string_view, 3> tokens;
+    if (!Tokens(text, tokens)) {
+        return false;
+    }
+    out = D3DXVECTOR3(ReadDecimal(tokens[0]), ReadDecimal(tokens[1]), ReadDecimal(tokens[2]));
+    return true;
+}
+
+bool ModelParser::ReadFloats4(const char* text, std::array<float, 4>& out) {
+    std::array<std::string_view, 4> tokens;
+    if (!Tokens(text, tokens)) {
+        return false;
+    }
+    for (size_t k = 0; k < 4; ++k) {
+        out[k] = ReadDecimal(tokens[k]);
+    }
+    return true;
+}
+
+bool ModelParser::ReadColor(const char* text, MaterialSlot::Color& out) {
+    std::array<std::string_view, 4> tokens;
+    if (!Tokens(text, tokens)) {
+        return false;
+    }
+    // The first token is a word naming the colour; the decimal reading works in double, as atof.
+    auto channel = [](std::string_view token) {
+        return static_cast<float>(static_cast<double>(ReadDecimal(token)) / 255.0);
+    };
+    out.r = channel(tokens[1]);
+    out.g = channel(tokens[2]);
+    out.b = channel(tokens[3]);
+    return true;
+}
+
+void ModelParser::Fail(const std::string& message) {
+    NOTE("%s", message.c_str());
+    m_errors.push_back(message);
+}
+
+bool ModelParser::Guard(const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (const StepFailure& failure) {
+        Fail(m_context.empty() ? failure.reason : m_context + ": " + failure.reason);
+    } catch (const std::bad_alloc&) {
+        Fail(m_context + ": out of memory");
+    } catch (const std::length_error&) {
+        Fail(m_context + ": a list is too long to hold");
+    }
+    return false;
+}
+
+bool ModelParser::Parse(ModelData& data, const char* path) {
+    if (!ParseFile(data, path)) {
+        return false;
+    }
+    std::string reason;
+    if (!SplitByMaterial(data, &reason) || !BuildMergedVertices(data, &reason)) {
+        Fail(Format("can't prepare the objects of [%s] file: %s", path, reason.c_str()));
+        return false;
+    }
+    return true;
+}
+
+bool ModelParser::ParseFile(ModelData& data, const char* path) {
+    m_errors.clear();
+    m_context.clear();
+    if (path == nullptr) {
+        Fail("can't open [] file.");
+        return false;
+    }
+    if (!m_document.Load(path)) {
+        Fail(Format("can't open [%s] file.", path));
+        return false;
+    }
+    if (!ParseInfo(data)) {
+        Fail(Format("can't parse info block in [%s] file.", path));
+        return false;
+    }
+    if (!ParseMaterial(data)) {
+        Fail(Format("can't parse material block in [%s] file.", path));
+        return false;
+    }
+    if (!ParseObjects(data)) {
+        Fail(Format("can't parse object block in [%s] file.", path));
+        return false;
+    }
+    return true;
+}
+
+bool ModelParser::ParseInfo(ModelData& data) {
+    NOTE("Parsing Info");
+    m_context = "Info";
+    return Guard([&] {
+        if (!m_document.LoadError().empty()) {
+            Throw("the file is not well-formed XML: " + m_document.LoadError());
+        }
+        StepReader reader(m_document);
+        data.m_objcount = ReadInteger(reader.FirstText(nullptr, "Body/Info/ObjectCount"));
+        data.m_meshcount = ReadInteger(reader.FirstText(nullptr, "Body/Info/MeshCount"));
+        data.m_animstart =
+            static_cast<float>(ReadInteger(reader.FirstText(nullptr, "Body/Info/AnimationStart")));
+        data.m_animend = static_cast<float>(ReadInteger(reader.FirstText(nullptr, "Body/Info/AnimationEnd")));
+        reader.FirstText(nullptr, "Body/Info/KeyType");
+        data.m_keytype = 1;
+
+        const char* namePath = "Body/Info/Object/Value";
+        const XmlNodeList names = reader.Select(nullptr, namePath);
+        data.m_objname.assign(static_cast<size_t>(names.Length()), std::string());
+        for (int i = 0; i < names.Length(); ++i) {
+            data.m_objname[static_cast<size_t>(i)] = reader.Text(names, i, namePath);
+            NOTE("Objects[%d] = %s", i, data.m_objname[static_cast<size_t>(i)].c_str());
+        }
+
+        const char* bonePath = "Body/Info/Bone/Value";
+        const XmlNodeList bones = reader.Select(nullptr, bonePath);
+        data.m_boneid.assign(static_cast<size_t>(bones.Length()), 0);
+        for (int i = 0; i < bones.Length(); ++i) {
+            reader.Text(bones, i, bonePath);
+            const std::int32_t id = ReadInteger(reader.RequiredAttribute(bones.Item(i), "ID", bonePath, i));
+            data.m_boneid[static_cast<size_t>(i)] = id;
+            if (id < 0 || static_cast<size_t>(id) >= data.m_objname.size()) {
+                Throw(Format("%s %d has ID %d, but Body/Info/Object names %zu objects", bonePath, i, id,
+                             data.m_objname.size()));
+            }
+            NOTE("Bone[%d] = %s", i, data.m_objname[static_cast<size_t>(id)].c_str());
+        }
+    });
+}
+
+bool ModelParser::ParseMaterial(ModelData& data) {
+    NOTE("Parsing Material");
+    m_context = "Material";
+    return Guard([&] {
+        StepReader reader(m_document);
+        const XmlNodeList slots = reader.Select(nullptr, "Body/Material/Slot");
+        data.m_material.assign(static_cast<size_t>(slots.Length()), MaterialSlot());
+        for (int i = 0; i < slots.Length(); ++i) {
+            m_context = Format("Body/Material/Slot %d", i);
+            const XmlNode node = slots.Item(i);
+            MaterialSlot& slot = data.m_material[static_cast<size_t>(i)];
+            const std::pair<const char*, MaterialSlot::Color*> colours[] = {
+                {"Diffuse", &slot.diffuse},
+                {"Ambient", &slot.ambient},
+                {"Specular", &slot.specular},
+                {"Emissive", &slot.emissive},
+            };
+            for (const auto& [path, colour] : colours) {
+                const char* text = reader.FirstText(&node, path);
+                if (!ReadColor(text, *colour)) {
+                    Throw(Format("%s \"%s\" is not a colour (a word and three numbers 0..255)", path, text));
+                }
+            }
+            slot.opacity = ReadDecimal(reader.FirstText(&node, "Opacity"));
+            slot.power = ReadDecimal(reader.FirstText(&node, "Power"));
+            const std::pair<const char*, std::string*> maps[] = {
+                {"DiffuseMap", &slot.diffuseMap},
+                {"SpecularMap", &slot.specularMap},
+                {"BumpMap", &slot.bumpMap},
+                {"DisplacementMap", &slot.displacementMap},
+            };
+            for (const auto& [path, name] : maps) {
+                const XmlNodeList list = reader.Select(&node, path);
+                if (list.Length() > 0) {
+                    *name = reader.Text(list, 0, path);
+                }
+            }
+        }
+    });
+}
+
+bool ModelParser::ParseObjects(ModelData& data) {
+    NOTE("Parsing Objects...");
+    m_context = "Body/Object";
+    XmlNodeList objects;
+    if (!Guard([&] { objects = StepReader(m_document).Select(nullptr, "Body/Object"); })) {
+        return false;
+    }
+    for (int i = 0; i < objects.Length(); ++i) {
+        data.m_object.push_back(std::make_unique<ModelObject>());
+        ModelObject& object = *data.m_object.back();
+        const XmlNode node = objects.Item(i);
+        m_context = Format("Body/Object %d", i);
+        const bool named = Guard([&] {
+            StepReader reader(m_document);
+            object.m_id = ReadInteger(reader.RequiredAttribute(node, "ID", "Body/Object", i));
+            if (const char* objectClass = reader.Attribute(node, "Class", "Body/Object", i)) {
+                object.m_class = objectClass;
+            }
+            if (static_cast<size_t>(i) >= data.m_objname.size()) {
+                Throw(Format("no name: Body/Info/Object names %zu objects", data.m_objname.size()));
+            }
+        });
+        if (!named) {
+            return false;
+        }
+        const std::string& name = data.m_objname[static_cast<size_t>(i)];
+        m_context = Format("object [%s] (Body/Object %d, ID %d)", name.c_str(), i, object.m_id);
+        NOTE("Parsing [%s]...", name.c_str());
+        if (!ParseParent(object, node) || !ParseBoundingBox(object, node) || !ParseTM(object, node) ||
+            !ParseVertex(object, node) || !ParseVertexNormal(object, node) || !ParseTexVertex(object, node) ||
+            !ParseTriIndex(object, node) || !ParseTexIndex(object, node) ||
+            !ParseVertexWeight(object, node) || !ParseKey(object, node)) {
+            return false;
+        }
+        object.m_track.start = data.m_animstart;
+        object.m_track.end = data.m_animend;
+    }
+    return true;
+}
+
+bool ModelParser::ParseParent(ModelObject& object, const XmlNode& node) {
+    NOTE("Parsing Parent");
+    return Guard([&] {
+        StepReader reader(m_document);
+        const XmlNodeList parents = reader.Select(&node, "Parent");
+        // An object without a "Parent" element is a root.
+        object.m_parent = -1;
+        if (parents.Length() > 0) {
+            object.m_parent = ReadInteger(reader.RequiredAttribute(parents.Item(0), "ID", "Parent", 0));
+        }
+    });
+}
+
+bool ModelParser::ParseBoundingBox(ModelObject& object, const XmlNode& node) {
+    NOTE("Parsing BoundingBox");
+    return Guard([&] {
+        StepReader reader(m_document);
+        const std::pair<const char*, D3DXVECTOR3*> corners[] = {
+            {"BoundingBox/Max", &object.m_bboxmax},
+            {"BoundingBox/Min", &object.m_bboxmin},
+        };
+        for (const auto& [path, corner] : corners) {
+            const char* text = reader.FirstText(&node, path);
+            if (!ReadFloats3(text, *corner)) {
+                Throw(Format("%s \"%s\" does not hold three numbers", path, text));
+            }
+        }
+    });
+}
+
+bool ModelParser::ParseTM(ModelObject& object, const XmlNode& node) {
+    NOTE("Parsing TM");
+    return Guard([&] {
+        StepReader reader(m_document);
+        reader.ReadMatrix(node, "LocalTM/Value", object.m_localtm);
+        reader.ReadMatrix(node, "WorldTM/Value", object.m_worldtm);
+    });
+}
+
+bool ModelParser::ParseVertex(ModelObject& object, const XmlNode& node) {
+    NOTE("Parsing Vertex");
+    return Guard([&] {
+        StepReader(m_document).ReadList(node, "Vertex/Value", object.m_vertex, ReadFloats3, "three numbers");
+    });
+}
+
+bool ModelParser::ParseVertexNormal(ModelObject& object, const XmlNode& node) {
+    NOTE("Parsing VertexNormal");
+    return Guard([&] {
+        StepReader(m_document)
+            .ReadList(node, "VertexNormal/Value", object.m_normal, ReadFloats3, "three numbers");
+    });
+}
+
+bool ModelParser::ParseTexVertex(ModelObject& object, const XmlNode& node) {
+    NOTE("Parsing TexVertex");
+    return Guard([&] {
+        StepReader(m_document)
+            .ReadList(node, "TexVertex/Value", object.m_texvertex, ReadFloats2, "two numbers");
+    });
+}
+
+bool ModelParser::ParseTriIndex(ModelObject& object, const XmlNode& node) {
+    NOTE("Parsing TriIndex");
+    return Guard([&] {
+        StepReader reader(m_document);
+        const XmlNodeList header = reader.Select(&node, "TriIndex");
+        // No "TriIndex" element: no triangles and nothing to split.
+        object.m_matcount = 0;
+        if (header.Length() > 0) {
+            object.m_matcount =
+                ReadInteger(reader.RequiredAttribute(header.Item(0), "MaterialCount", "TriIndex", 0));
+        }
+        const char* path = "TriIndex/Value";
+        const XmlNodeList faces = reader.Select(&node, path);
+        object.m_triindex.resize(static_cast<size_t>(faces.Length()));
+        for (int k = 0; k < faces.Length(); ++k) {
+            TriFace& face = object.m_triindex[static_cast<size_t>(k)];
+            face.matID = ReadInteger(reader.RequiredAttribute(faces.Item(k), "MaterialID", path, k));
+            const char* text = reader.Text(faces, k, path);
+            if (!ReadInts3(text, face.index)) {
+                Throw(Format("%s %d \"%s\" does not hold three integers", path, k, text));
+            }
+        }
+    });
+}
+
+bool ModelParser::ParseTexIndex(ModelObject& object, const XmlNode& node) {
+    NOTE("Parsing TexIndex");
+    return Guard([&] {
+        StepReader(m_document)
+            .ReadList(
+                node, "TexIndex/Value", object.m_texindex,
+                [](const char* text, TexFace& face) { return ReadInts3(text, face.index); },
+                "three integers");
+    });
+}
+
+bool ModelParser::ParseVertexWeight(ModelObject& object, const XmlNode& node) {
+    NOTE("Parsing VertexWeight");
+    return Guard([&] {
+        StepReader reader(m_document);
+        const char* path = "VertexWeight/Vertex";
+        const XmlNodeList vertices = reader.Select(&node, path);
+        if (vertices.Length() == 0) {
+            object.m_skin = false;
+            return;
+        }
+        object.m_skin = true;
+        object.m_vertweight.resize(static_cast<size_t>(vertices.Length()));
+        for (int i = 0; i < vertices.Length(); ++i) {
+            const XmlNode vertex = vertices.Item(i);
+            const XmlNodeList values = reader.Select(&vertex, "Value");
+            VertWeight& weight = object.m_vertweight[static_cast<size_t>(i)];
+            weight.ID.assign(static_cast<size_t>(values.Length()), 0);
+            weight.fWeight.assign(static_cast<size_t>(values.Length()), 0.0f);
+            try {
+                for (int j = 0; j < values.Length(); ++j) {
+                    const size_t at = static_cast<size_t>(j);
+                    weight.ID[at] =
+                        ReadInteger(reader.RequiredAttribute(values.Item(j), "BoneID", "Value", j));
+                    NOTE("vertex[%d] Bone ID=%d", i, weight.ID[at]);
+                    weight.fWeight[at] = ReadDecimal(reader.Text(values, j, "Value"));
+                    NOTE("vertex[%d] Bone Weight=%f", i, static_cast<double>(weight.fWeight[at]));
+                }
+            } catch (StepFailure& failure) {
+                failure.reason = Format("%s %d: ", path, i) + failure.reason;
+                throw;
+            }
+        }
+    });
+}
+
+bool ModelParser::ParseKey(ModelObject& object, const XmlNode& node) {
+    NOTE("Parsing Key");
+    return Guard([&] {
+        StepReader reader(m_document);
+        ReadKeys(reader, node, "Key/Position/Value", object.m_track.pos, ReadFloats3, "three numbers");
+        ReadKeys(reader, node, "Key/Quaternion/Value", object.m_track.rot, ReadQuaternion, "four numbers");
+        ReadKeys(reader, node, "Key/Scale/Value", object.m_track.scl, ReadFloats3, "three numbers");
+    });
+}
