@@ -1,0 +1,114 @@
+#include "platform/gfx/GlTexture.h"
+
+#include "platform/gfx/GlDevice.h"
+#include "platform/gfx/MemorySurface.h"
+
+#include <epoxy/gl.h>
+
+namespace {
+
+struct GlFormat {
+    GLint internalFormat;
+    GLenum format;
+    GLenum type;
+};
+
+/// How the memory layout of a format uploads: D3D's ARGB words are little-endian BGRA bytes.
+bool GlFormatOf(D3DFORMAT format, GlFormat* out) {
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+        *out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
+        return true;
+    case D3DFMT_X8R8G8B8:
+        *out = {GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
+        return true;
+    case D3DFMT_A8B8G8R8:
+        *out = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+        return true;
+    case D3DFMT_X8B8G8R8:
+        *out = {GL_RGB8, GL_RGBA, GL_UNSIGNED_BYTE};
+        return true;
+    case D3DFMT_R8G8B8:
+        *out = {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE};
+        return true;
+    case D3DFMT_R5G6B5:
+        *out = {GL_RGB5, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+        return true;
+    case D3DFMT_A1R5G5B5:
+        *out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV};
+        return true;
+    case D3DFMT_X1R5G5B5:
+        *out = {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV};
+        return true;
+    case D3DFMT_A4R4G4B4:
+        *out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
+        return true;
+    case D3DFMT_X4R4G4B4:
+        *out = {GL_RGB4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
+        return true;
+    case D3DFMT_L8:
+        *out = {GL_LUMINANCE8, GL_LUMINANCE, GL_UNSIGNED_BYTE};
+        return true;
+    case D3DFMT_A8:
+        *out = {GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE};
+        return true;
+    case D3DFMT_A8L8:
+        *out = {GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool GlTexture::Supports(D3DFORMAT format) {
+    GlFormat unused;
+    return GlFormatOf(format, &unused);
+}
+
+GlTexture::GlTexture(GlDevice* device_, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                     D3DPOOL pool_)
+    : MemoryTexture(width, height, levels, usage, format, pool_), device(device_), pool(pool_) {
+    for (DWORD& value : appliedSampler) {
+        value = 0xFFFFFFFF;
+    }
+    device->Register(this, pool);
+    device->MakeCurrent();
+    glGenTextures(1, &name);
+    device->BindTextureForUpload(name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(LevelCount()) - 1);
+    for (UINT level = 0; level < LevelCount(); ++level) {
+        GlTexture::LevelUnlocked(level);
+    }
+}
+
+GlTexture::~GlTexture() {
+    if (device != nullptr) {
+        GlDevice* owner = device;
+        Orphan();
+        owner->Unregister(this, pool);
+    }
+}
+
+void GlTexture::Orphan() {
+    device->MakeCurrent();
+    device->TextureDestroyed(name);
+    glDeleteTextures(1, &name);
+    name = 0;
+    device = nullptr;
+}
+
+void GlTexture::LevelUnlocked(UINT level) {
+    const MemorySurface* surface = Level(level);
+    GlFormat format;
+    if (device == nullptr || surface == nullptr || !GlFormatOf(surface->Format(), &format)) {
+        return;
+    }
+    device->MakeCurrent();
+    device->BindTextureForUpload(name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format.internalFormat,
+                 static_cast<GLsizei>(surface->Width()), static_cast<GLsizei>(surface->Height()), 0,
+                 format.format, format.type, surface->Bits());
+}

@@ -1,0 +1,22 @@
+#pragma once
+// An index buffer whose bytes live in memory.
+#include "platform/gfx/Direct3DIndexBuffer.h"
+#include "platform/gfx/MemoryBuffer.h"
+
+class MemoryIndexBuffer : public MemoryBuffer<Direct3DIndexBuffer, D3DINDEXBUFFER_DESC> {
+public:
+    /// recorder, when given, sees every call as "IndexBuffer::<method>(name, ...)".
+    MemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                      CallRecorder* recorder = nullptr, std::string name = {})
+        : MemoryBuffer(Describe(length, usage, format, pool), "IndexBuffer", recorder, std::move(name)) {}
+
+private:
+    static D3DINDEXBUFFER_DESC Describe(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool) {
+        D3DINDEXBUFFER_DESC desc;
+        desc.Format = format;
+        desc.Usage = usage;
+        desc.Pool = pool;
+        desc.Size = length;
+        return desc;
+    }
+};
