@@ -1,0 +1,131 @@
+// The game headless at 700 by 575 on this machine's OpenGL driver (Mesa's software rasterizer
+// without a GPU), presented unpaced, in the generated media: whole frames as the loop runs them,
+// UpdateFrame alone, and the heap allocations a steady-state frame makes. Allocations are counted
+// by replacing the global operator new of this program (memory the C libraries underneath take
+// with malloc is not seen).
+#include "game/GameApp.h"
+#include "platform/gfx/Direct3DDevice.h"
+#include "platform/window/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+/// Frames for the stones to come to rest before measuring.
+constexpr int kSettleFrames = 150;
+
+void Pump() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+/// One frame as the loop runs it: messages, UpdateFrame, RenderFrame, Present.
+void RunFrame(GameApp& game) {
+    Pump();
+    game.frameDelta = 1.0f / 60.0f;
+    game.UpdateFrame();
+    game.RenderFrame();
+    game.device->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+/// The game shared by the benchmarks; closed by main after the runs.
+std::unique_ptr<GameApp> sharedGame;
+
+/// The game, created once in the media directory and settled; null when it cannot start.
+GameApp* Game() {
+    static GameApp* game = [] {
+        std::filesystem::current_path(OLMADRA_MEDIA_DIR);
+        auto app = std::make_unique<GameApp>();
+        app->unpacedPresentation = true;
+        if (FAILED(app->Create(nullptr)))
+            return static_cast<GameApp*>(nullptr);
+        for (int i = 0; i < kSettleFrames; ++i)
+            RunFrame(*app);
+        sharedGame = std::move(app);
+        return sharedGame.get();
+    }();
+    return game;
+}
+
+void BM_GameFrame(benchmark::State& state) {
+    GameApp* game = Game();
+    if (!game) {
+        state.SkipWithError("the game cannot start here");
+        return;
+    }
+    for (auto _ : state)
+        RunFrame(*game);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["width"] = game->backBufferDesc.Width;
+    state.counters["height"] = game->backBufferDesc.Height;
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UpdateFrame(benchmark::State& state) {
+    GameApp* game = Game();
+    if (!game) {
+        state.SkipWithError("the game cannot start here");
+        return;
+    }
+    for (auto _ : state)
+        game->UpdateFrame();
+}
+BENCHMARK(BM_UpdateFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_AllocationsPerFrame(benchmark::State& state) {
+    GameApp* game = Game();
+    if (!game) {
+        state.SkipWithError("the game cannot start here");
+        return;
+    }
+    RunFrame(*game);
+    long counted = 0;
+    for (auto _ : state) {
+        const long before = allocations.load();
+        RunFrame(*game);
+        counted += allocations.load() - before;
+    }
+    state.counters["allocations_per_frame"] =
+        benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (sharedGame && sharedGame->window)
+        SendMessageA(sharedGame->window, WM_CLOSE, 0, 0);
+    sharedGame.reset();
+    return 0;
+}
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}

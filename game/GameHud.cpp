@@ -1,0 +1,163 @@
+// The HUD of GameApp: interface textures, the power gauge and the status lines.
+#include "game/GameApp.h"
+
+#include "font/BitmapFont.h"
+#include "platform/gfx/Direct3DDevice.h"
+#include "platform/gfx/TextureLoader.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr D3DCOLOR kRed = 0xFFFF0000;
+constexpr D3DCOLOR kBlue = 0xFF0000FF;
+/// Lock attempts while the device reports it is still drawing from the surface.
+constexpr int kLockAttempts = 1000;
+
+/// Builds the quad of an element from its rectangle, u running from 0 to u1.
+template <std::size_t Count>
+void BuildQuad(HudElement<Count>& element, float u1, float widthFraction) {
+    const HudRect& r = element.rect;
+    element.quad.Set(static_cast<float>(r.x), static_cast<float>(r.y),
+                     static_cast<float>(r.x) + static_cast<float>(r.width) * widthFraction,
+                     static_cast<float>(r.y + r.height), u1);
+}
+
+/// The texture of an element at its index, or null.
+template <std::size_t Count>
+Direct3DTexture* CurrentTexture(const HudElement<Count>& element) {
+    return element.index >= 0 && static_cast<std::size_t>(element.index) < Count
+               ? element.textures[element.index]
+               : nullptr;
+}
+
+} // namespace
+
+SIZE GameApp::TextureSize(Direct3DTexture* texture) {
+    SIZE size;
+    if (!texture)
+        return size;
+    Direct3DSurface* surface = nullptr;
+    if (FAILED(texture->GetSurfaceLevel(0, &surface)) || !surface)
+        return size;
+    D3DLOCKED_RECT locked;
+    HRESULT hr = surface->LockRect(&locked, nullptr, 0);
+    for (int attempt = 1; hr == D3DERR_WASSTILLDRAWING && attempt < kLockAttempts; ++attempt)
+        hr = surface->LockRect(&locked, nullptr, 0);
+    if (SUCCEEDED(hr)) {
+        D3DSURFACE_DESC desc;
+        if (SUCCEEDED(surface->GetDesc(&desc))) {
+            size.cx = static_cast<LONG>(desc.Width);
+            size.cy = static_cast<LONG>(desc.Height);
+        }
+        surface->UnlockRect();
+    }
+    surface->Release();
+    return size;
+}
+
+bool GameApp::LoadInterface() {
+    auto load = [this](Direct3DTexture*& texture, const char* path) {
+        if (SUCCEEDED(D3DXCreateTextureFromFileA(device, path, &texture)))
+            return true;
+        MessageBoxA(nullptr, path, "Fail load texture for interface", MB_OK);
+        return false;
+    };
+    auto place = [](auto& element, std::int32_t x, std::int32_t y, SIZE size) {
+        element.rect = {x, y, static_cast<std::int32_t>(size.cx), static_cast<std::int32_t>(size.cy)};
+    };
+    char path[64];
+
+    if (!load(gaugeFrame.textures[0], "./int/powergage.tga"))
+        return false;
+    place(gaugeFrame, 0, 420, TextureSize(gaugeFrame.textures[0]));
+    BuildQuad(gaugeFrame, 1.0f, 1.0f);
+
+    if (!load(gaugeBar.textures[0], "./int/powergagebar.tga"))
+        return false;
+    place(gaugeBar, 0, 420, TextureSize(gaugeBar.textures[0]));
+    BuildQuad(gaugeBar, gauge, gauge);
+
+    if (!load(pressButton.textures[0], "./int/pressbutton.tga"))
+        return false;
+    place(pressButton, 140, 390, TextureSize(pressButton.textures[0]));
+    BuildQuad(pressButton, 1.0f, 1.0f);
+
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(path, sizeof path, "./int/주먹%d.tga", i + 1);
+        if (!load(fistImages.textures[i], path))
+            return false;
+    }
+    fistImages.rect = {0, 300, 100, 100};
+    BuildQuad(fistImages, 1.0f, 1.0f);
+
+    for (int i = 0; i < 9; ++i) {
+        std::snprintf(path, sizeof path, "./int/result%d.tga", i + 1);
+        if (!load(resultImages.textures[i], path))
+            return false;
+    }
+    place(resultImages, 200, 150, TextureSize(resultImages.textures[0]));
+    BuildQuad(resultImages, 1.0f, 1.0f);
+    return true;
+}
+
+void GameApp::DrawQuad(Direct3DTexture* texture, const HudQuad& quad) {
+    device->SetTexture(0, texture);
+    device->SetFVF(HudVertex::Fvf);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.vertices, sizeof(HudVertex));
+}
+
+void GameApp::DrawInterface() {
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+
+    if (fistImages.visible && CurrentTexture(fistImages)) {
+        BuildQuad(fistImages, 1.0f, 1.0f);
+        DrawQuad(CurrentTexture(fistImages), fistImages.quad);
+    }
+    if (gaugeBar.textures[0]) {
+        BuildQuad(gaugeBar, gauge, gauge);
+        DrawQuad(gaugeBar.textures[0], gaugeBar.quad);
+    }
+    if (gaugeFrame.textures[0])
+        DrawQuad(gaugeFrame.textures[0], gaugeFrame.quad);
+    if (resultImages.visible && CurrentTexture(resultImages)) {
+        if (resultFade < 255)
+            ++resultFade;
+        resultImages.quad.SetDiffuse((static_cast<D3DCOLOR>(resultFade) << 24) + 0x00FFFFFF);
+        DrawQuad(CurrentTexture(resultImages), resultImages.quad);
+    } else {
+        resultFade = 0;
+    }
+    if (pressButton.visible && pressButton.textures[0])
+        DrawQuad(pressButton.textures[0], pressButton.quad);
+}
+
+void GameApp::DrawLine(float x, float y, D3DCOLOR colour, const char* text) {
+    char line[260] = {};
+    std::snprintf(line, sizeof line, "%s", text);
+    if (m_pFont)
+        m_pFont->DrawTextAt(x, y, colour, line, 0);
+}
+
+void GameApp::DrawStatusText() {
+    float y = 40.0f;
+    if (deadStone) {
+        y -= 20;
+        DrawLine(50.0f, y, kRed, "DEAD STONE!!");
+    }
+    if (winner == Winner::Red) {
+        y -= 20;
+        DrawLine(50.0f, y, kRed, "RED WIN!!");
+    }
+    if (winner == Winner::Blue) {
+        y -= 20;
+        DrawLine(50.0f, y, kRed, "BLUE WIN!!");
+    }
+    y = static_cast<float>(backBufferDesc.Height) - 40.0f;
+    if (blueTurn)
+        DrawLine(4.0f, y, kBlue, "TURN IS BLUE");
+    else
+        DrawLine(4.0f, y, kRed, "TURN IS RED");
+}

@@ -1,0 +1,292 @@
+// The game application's lifecycle: start-up, the scene's resources, the frame's drawing order,
+// missing media and the loading text.
+#include "GameFixture.h"
+
+#include "game/LoadingText.h"
+#include "physics/PhysicsWorld.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+namespace {
+
+/// The phase of a frame a recorded call belongs to, or empty for a state call.
+std::string Phase(const std::string& call) {
+    if (call.rfind("Clear(", 0) == 0)
+        return "clear";
+    if (call.rfind("BeginScene", 0) == 0)
+        return "begin";
+    if (call.rfind("EndScene", 0) == 0)
+        return "end";
+    if (call.rfind("DrawIndexedPrimitive(", 0) == 0)
+        return "mesh";
+    if (call.rfind("DrawPrimitiveUP(", 0) == 0)
+        return "hud";
+    if (call.rfind("DrawPrimitive(", 0) == 0)
+        return "text";
+    return {};
+}
+
+/// The phases of the calls, consecutive repeats folded into one.
+std::vector<std::string> Phases(const std::vector<std::string>& calls) {
+    std::vector<std::string> phases;
+    for (const std::string& call : calls) {
+        const std::string phase = Phase(call);
+        if (!phase.empty() && (phases.empty() || phases.back() != phase))
+            phases.push_back(phase);
+    }
+    return phases;
+}
+
+int CountPrefix(const std::vector<std::string>& calls, const std::string& prefix) {
+    return static_cast<int>(std::count_if(
+        calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
+}
+
+/// Subsets drawn in a frame: one per subset of every loaded body.
+int SubsetCount(const GameApp& app) {
+    int subsets = 0;
+    for (const MeshBody* bodies : {app.redStones, app.blueStones})
+        for (int i = 0; i < kStonesPerSide; ++i)
+            subsets += bodies[i].subsetCount;
+    for (const MeshBody& tile : app.boardTiles)
+        subsets += tile.subsetCount;
+    for (const MeshBody& cube : app.bigCubes)
+        subsets += cube.subsetCount;
+    return subsets;
+}
+
+} // namespace
+
+class GameAppTest : public GameFixture {};
+
+/// The game with the shell's device operations opened to the test.
+class DeviceSwitchingGame : public GameApp {
+public:
+    using AppShell::InitializeDevice;
+    using AppShell::ReleaseDevice;
+};
+
+TEST_F(GameAppTest, StartUpBuildsTheWholeSceneInAWindowOf700By575) {
+    ASSERT_EQ(Start(), S_OK);
+    EXPECT_STREQ(app->title, "Olmadra");
+    EXPECT_EQ(app->clientRect.right - app->clientRect.left, 700);
+    EXPECT_EQ(app->clientRect.bottom - app->clientRect.top, 575);
+    EXPECT_FALSE(app->loading);
+    EXPECT_TRUE(app->active);
+    for (const MeshBody* bodies : {app->redStones, app->blueStones})
+        for (int i = 0; i < kStonesPerSide; ++i) {
+            EXPECT_NE(bodies[i].mesh, nullptr);
+            EXPECT_NE(bodies[i].actor, nullptr);
+            EXPECT_GT(bodies[i].subsetCount, 0);
+        }
+    for (const MeshBody& body : app->boardTiles)
+        EXPECT_NE(body.actor, nullptr);
+    for (const MeshBody& body : app->bigCubes)
+        EXPECT_NE(body.actor, nullptr);
+    EXPECT_EQ(PositionOf(app->redStones[2]), D3DXVECTOR3(-25, 31.5f, 0));
+    EXPECT_EQ(PositionOf(app->blueStones[4]), D3DXVECTOR3(25, 31.5f, 30));
+    EXPECT_EQ(PositionOf(app->boardTiles[1]), D3DXVECTOR3(0, 0, 20.1f));
+    EXPECT_EQ(PositionOf(app->bigCubes[2]), D3DXVECTOR3(0, 0, -90.5f));
+    EXPECT_NE(app->boardTexture, nullptr);
+    EXPECT_FALSE(app->blueTurn);
+    EXPECT_EQ(app->winner, Winner::None);
+    EXPECT_EQ(app->selectedStone, 0);
+    EXPECT_FLOAT_EQ(app->gauge, 0.01f);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(GameAppTest, FrameClearsToBlueThenDrawsStonesTilesCubesHudAndText) {
+    ASSERT_EQ(Start(), S_OK);
+    Frames(1);
+    Recording()->ClearCalls();
+    EXPECT_EQ(app->RenderFrame(), S_OK);
+    const std::vector<std::string>& calls = Recording()->Calls();
+
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "Clear(0, null, 0x3, 0xFF, 1, 0)") << "target and depth, blue, depth 1";
+    EXPECT_EQ(Phases(calls), (std::vector<std::string>{"clear", "begin", "mesh", "hud", "text", "end"}));
+    EXPECT_EQ(CountPrefix(calls, "DrawIndexedPrimitive("), SubsetCount(*app));
+    EXPECT_EQ(CountPrefix(calls, "DrawPrimitiveUP("), 2) << "the gauge fill and its frame";
+
+    // The stones' world matrices come first (red 0..4, blue 0..4), then the tiles', then the cubes'.
+    std::vector<std::string> worlds;
+    for (const std::string& call : calls)
+        if (call.rfind("SetTransform(D3DTS_WORLD", 0) == 0 && (worlds.empty() || worlds.back() != call))
+            worlds.push_back(call);
+    ASSERT_GE(worlds.size(), 22u);
+    auto worldCall = [&](const MeshBody& body) {
+        Recording()->ClearCalls();
+        Recording()->SetTransform(D3DTS_WORLD, &body.world);
+        return Recording()->Calls().front();
+    };
+    const std::string firstStone = worldCall(app->redStones[0]);
+    const std::string lastStone = worldCall(app->blueStones[4]);
+    const std::string firstTile = worldCall(app->boardTiles[0]);
+    const std::string lastCube = worldCall(app->bigCubes[3]);
+    EXPECT_EQ(worlds[0], firstStone);
+    EXPECT_EQ(worlds[9], lastStone);
+    EXPECT_EQ(worlds[10], firstTile);
+    EXPECT_EQ(worlds[21], lastCube);
+}
+
+TEST_F(GameAppTest, FailedBeginSceneDrawsNothing) {
+    ASSERT_EQ(Start(), S_OK);
+    Frames(1);
+    Recording()->FailCall("BeginScene", E_FAIL);
+    Recording()->ClearCalls();
+    EXPECT_EQ(app->RenderFrame(), S_OK);
+    const std::vector<std::string> names = Recording()->CallNames();
+    EXPECT_EQ(names, (std::vector<std::string>{"Clear", "BeginScene"}));
+    Recording()->FailCall("BeginScene", S_OK);
+}
+
+TEST_F(GameAppTest, MissingBoardTextureStartsWithUntexturedTiles) {
+    UseMediaWithout({"10.bmp"});
+    ASSERT_EQ(Start(), S_OK);
+    EXPECT_EQ(app->boardTexture, nullptr);
+    EXPECT_TRUE(boxes.empty()) << "a missing board texture is not reported";
+    Frames(2, true);
+    EXPECT_EQ(CountPrefix(Recording()->Calls(), "SetTexture(0, null)") > 0, true);
+}
+
+TEST_F(GameAppTest, MissingStoneMeshLeavesThatBodyEmptyAndTheGameGoesOn) {
+    UseMediaWithout({"mesh/smlie/slime_r3.X"});
+    ASSERT_EQ(Start(), S_OK);
+    EXPECT_EQ(app->redStones[2].mesh, nullptr);
+    EXPECT_EQ(app->redStones[2].actor, nullptr);
+    EXPECT_EQ(app->redStones[2].subsetCount, 0);
+    EXPECT_NE(app->redStones[3].mesh, nullptr);
+    Frames(3, true);
+    EXPECT_EQ(app->winner, Winner::None);
+
+    // Stone 2 of RED cannot be shot; the turn passes all the same.
+    OverrideAsyncKeyState('3', true);
+    Frames(1);
+    OverrideAsyncKeyState('3', false);
+    EXPECT_EQ(app->selectedStone, 2);
+    EXPECT_TRUE(app->deadStone) << "a stone without a body counts as down";
+    app->FireShot();
+    EXPECT_TRUE(app->blueTurn);
+}
+
+TEST_F(GameAppTest, MissingResultImageStopsStartUp) {
+    UseMediaWithout({"int/result9.tga"});
+    EXPECT_EQ(Start(), static_cast<HRESULT>(0xFFFFFFFF));
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "Fail load texture for interface");
+    EXPECT_EQ(boxes[0].text, "./int/result9.tga");
+    EXPECT_EQ(boxes[1].caption, "Denholt");
+    EXPECT_EQ(boxes[1].text, "Interface Load 실패");
+    EXPECT_EQ(app->device, nullptr) << "the resources were deleted and the device released";
+}
+
+TEST_F(GameAppTest, FontFailureEndsTheResourcesAfterThePhysicsWorldIsBuilt) {
+    deviceFactory = [](const ScriptedCreateCall& call, const D3DCAPS9& caps, Direct3DDevice** device) {
+        D3DPRESENT_PARAMETERS params = call.presentParams;
+        auto* recording = new RecordingDevice(params);
+        recording->SetCaps(caps);
+        recording->FailCall("CreateTexture", E_OUTOFMEMORY);
+        *device = recording;
+        return S_OK;
+    };
+    EXPECT_EQ(Start(), E_OUTOFMEMORY);
+    EXPECT_NE(GetPhysicsScene(), nullptr) << "the world is built before the font's failure returns";
+    EXPECT_EQ(app->redStones[0].mesh, nullptr) << "nothing else was loaded";
+    for (const ShownBox& box : boxes)
+        EXPECT_NE(box.caption, "Denholt");
+}
+
+TEST_F(GameAppTest, MissingStoneTextureIsReportedAndTheSubsetDrawsUntextured) {
+    UseMediaWithout({"mesh/smlie/slime_b2.tga"});
+    ASSERT_EQ(Start(), S_OK);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Fail load texture");
+    EXPECT_EQ(boxes[0].text, "./mesh/smlie/slime_b2.tga");
+    EXPECT_NE(app->blueStones[1].mesh, nullptr);
+    EXPECT_EQ(app->blueStones[1].textures[0], nullptr);
+}
+
+TEST_F(GameAppTest, DeviceResetKeepsBodiesWhereTheyAre) {
+    ASSERT_EQ(Start(), S_OK);
+    Frames(40);
+    const D3DXVECTOR3 before = PositionOf(app->redStones[0]);
+    SendMessageA(app->window, WM_ENTERSIZEMOVE, 0, 0);
+    SetWindowPos(app->window, nullptr, 0, 0, 640, 480, SWP_NOMOVE);
+    SendMessageA(app->window, WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(app->backBufferDesc.Width, 640u);
+    EXPECT_NE(app->boardTexture, nullptr) << "restored after the reset";
+    EXPECT_EQ(PositionOf(app->redStones[0]), before);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(GameAppTest, NewDeviceRebuildsTheWorldWithBodiesAtTheirStarts) {
+    auto owned = std::make_unique<DeviceSwitchingGame>();
+    DeviceSwitchingGame* game = owned.get();
+    ASSERT_EQ(Start(Device::Recording, std::move(owned)), S_OK);
+    Frames(40);
+    app->redStones[0].actor->setGlobalPosition(NxVec3(-60, 5, -60));
+    app->blueTurn = true;
+    app->selectedStone = 3;
+    Frames(2);
+    Recording()->SetTexture(0, nullptr); // see GameFixture::Close
+    game->ReleaseDevice();
+    EXPECT_EQ(app->redStones[0].actor, nullptr) << "the old world's actors are dropped";
+    ASSERT_EQ(game->InitializeDevice(), S_OK);
+    EXPECT_EQ(PositionOf(app->redStones[0]), D3DXVECTOR3(-25, 31.5f, -30));
+    EXPECT_TRUE(app->blueTurn);
+    EXPECT_EQ(app->selectedStone, 3);
+    Frames(1);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(GameAppTest, ClosingReleasesEveryDeviceResource) {
+    ASSERT_EQ(Start(), S_OK);
+    Frames(2, true);
+    RecordingDevice* device = Recording();
+    device->AddRef();
+    device->SetTexture(0, nullptr);
+    SendMessageA(app->window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app->m_pFont, nullptr);
+    EXPECT_EQ(app->redStones[0].mesh, nullptr);
+    EXPECT_EQ(app->gaugeBar.textures[0], nullptr);
+    EXPECT_EQ(device->LiveResources(), 0);
+    device->Release();
+}
+
+TEST_F(GameAppTest, LoadingTextIsPaintedOnceDuringInitScene) {
+    app = std::make_unique<GameApp>();
+    WNDCLASSA windowClass;
+    windowClass.lpfnWndProc = ShellWindowProc;
+    windowClass.lpszClassName = "GameAppTestWindow";
+    RegisterClassA(&windowClass);
+    app->window = CreateWindowExA(0, "GameAppTestWindow", "loading", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                  700, 575, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(app->window, nullptr);
+    SDL_Surface* surface = SDL_GetWindowSurface(app->window->sdlWindow());
+    ASSERT_NE(surface, nullptr);
+    auto darkPixels = [&] {
+        SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        int dark = 0;
+        const auto* pixels = static_cast<const std::uint32_t*>(copy->pixels);
+        for (int y = 0; y < copy->h; ++y)
+            for (int x = 0; x < copy->w; ++x)
+                if ((pixels[y * copy->pitch / 4 + x] & 0xFF) < 0x80)
+                    ++dark;
+        SDL_FreeSurface(copy);
+        return dark;
+    };
+    auto whiten = [&] { SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255)); };
+
+    whiten();
+    EXPECT_EQ(app->InitScene(), S_OK);
+    EXPECT_FALSE(app->loading);
+    EXPECT_GT(darkPixels(), 200) << "the text is on the window";
+
+    whiten();
+    SendMessageA(app->window, WM_PAINT, 0, 0);
+    EXPECT_EQ(darkPixels(), 0) << "later paints draw nothing of the game's own";
+    DestroyWindow(app->window);
+    app->window = nullptr;
+}

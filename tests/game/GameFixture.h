@@ -1,0 +1,130 @@
+#pragma once
+// Runs the whole game for a test: in the generated media (or a copy of it with files removed),
+// on the scripted machine's recording device or on this machine's OpenGL driver (headless on
+// Mesa), with message boxes captured. Frames are driven by hand: queued messages are dispatched
+// as the loop would, then UpdateFrame (with a 60 Hz frame time) and, when asked, RenderFrame.
+#include "game/GameApp.h"
+#include "physics/NxActor.h"
+#include "platform/adapter/ScriptedDirect3D.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "platform/window/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+/// A message box as the game showed it.
+struct ShownBox {
+    std::string caption;
+    std::string text;
+};
+
+class GameFixture : public ::testing::Test {
+protected:
+    enum class Device { Recording, OpenGL };
+
+    void SetUp() override {
+        MessageQueue::instance().clear();
+        ClearAsyncKeyStateOverrides();
+        GameApp::rightDrag = false;
+        GameApp::resultFade = 0;
+        SetMessageBoxHook([this](const char* caption, const char* text, UINT) {
+            boxes.push_back({caption, text});
+            return IDOK;
+        });
+        previousDirectory = std::filesystem::current_path();
+        std::filesystem::current_path(OLMADRA_MEDIA_DIR);
+    }
+
+    void TearDown() override {
+        Close();
+        SetMessageBoxHook({});
+        ClearAsyncKeyStateOverrides();
+        std::filesystem::current_path(previousDirectory);
+        if (!copiedMedia.empty())
+            std::filesystem::remove_all(copiedMedia);
+    }
+
+    /// Works from here on in a fresh copy of the media without the given files.
+    void UseMediaWithout(const std::vector<std::string>& removed) {
+        copiedMedia =
+            std::filesystem::temp_directory_path() /
+            ("olmadra-game-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(copiedMedia);
+        std::filesystem::copy(OLMADRA_MEDIA_DIR, copiedMedia, std::filesystem::copy_options::recursive);
+        for (const std::string& file : removed)
+            ASSERT_TRUE(std::filesystem::remove(copiedMedia / std::filesystem::u8path(file))) << file;
+        std::filesystem::current_path(copiedMedia);
+    }
+
+    /// Creates the game's (or the given game's) window, device and scene; the result of Create.
+    HRESULT Start(Device kind = Device::Recording, std::unique_ptr<GameApp> game = nullptr) {
+        app = game ? std::move(game) : std::make_unique<GameApp>();
+        app->unpacedPresentation = true;
+        if (kind == Device::Recording) {
+            ScriptedAdapter adapter;
+            adapter.desktop = {1024, 768, 60, D3DFMT_X8R8G8B8};
+            adapter.modes = {adapter.desktop};
+            adapter.deviceTypes = {ScriptedDirect3D::TypicalHal()};
+            app->direct3d = new ScriptedDirect3D({adapter}, deviceFactory);
+        }
+        return app->Create(nullptr);
+    }
+
+    /// Closes the window as Esc would (device released, scene shut down) and destroys the game.
+    void Close() {
+        // The recording device frees its resource table before the textures still bound to it,
+        // which then report their end to the freed table: unbind them first.
+        if (app && Recording())
+            for (DWORD stage = 0; stage < 8; ++stage)
+                Recording()->SetTexture(stage, nullptr);
+        if (app && app->window)
+            SendMessageA(app->window, WM_CLOSE, 0, 0);
+        app.reset();
+        MessageQueue::instance().clear();
+    }
+
+    /// Dispatches the queued messages, then runs frames of UpdateFrame (and RenderFrame).
+    void Frames(int count, bool render = false) {
+        for (int i = 0; i < count; ++i) {
+            Pump();
+            app->frameDelta = 1.0f / 60.0f;
+            app->UpdateFrame();
+            if (render)
+                app->RenderFrame();
+        }
+    }
+
+    /// Dispatches every queued message as the frame loop does.
+    void Pump() {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+
+    /// Queues a message for the game's window.
+    void Post(UINT message, WPARAM wParam, LPARAM lParam = 0) {
+        PostMessageA(app->window, message, wParam, lParam);
+    }
+
+    RecordingDevice* Recording() const { return dynamic_cast<RecordingDevice*>(app->device); }
+
+    /// World position of a body.
+    static D3DXVECTOR3 PositionOf(const MeshBody& body) {
+        return D3DXVECTOR3(body.world._41, body.world._42, body.world._43);
+    }
+
+    std::unique_ptr<GameApp> app;
+    std::vector<ShownBox> boxes;
+    /// Makes the scripted machine's devices (a plain RecordingDevice when empty).
+    ScriptedDeviceFactory deviceFactory;
+
+private:
+    std::filesystem::path previousDirectory;
+    std::filesystem::path copiedMedia;
+};

@@ -1,0 +1,146 @@
+// The HUD: its textures and quads on the recording device, and what it puts on the screen in
+// frames rendered headless on Mesa and read back.
+#include "GameFixture.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+/// A frame read back from the device: RGBA rows, top first.
+struct Frame {
+    std::vector<std::uint8_t> rgba;
+    UINT width = 0;
+    UINT height = 0;
+
+    const std::uint8_t* At(UINT x, UINT y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
+};
+
+/// Bounds of the pixels that differ between two frames (inclusive), and whether they are red.
+struct Change {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int pixels = 0;
+    int redPixels = 0;  ///< changed pixels that are red in the second frame
+    int bluePixels = 0; ///< changed pixels that are blue in the second frame
+};
+
+Change Compare(const Frame& a, const Frame& b) {
+    Change change;
+    for (UINT y = 0; y < a.height; ++y)
+        for (UINT x = 0; x < a.width; ++x) {
+            const std::uint8_t* p = a.At(x, y);
+            const std::uint8_t* q = b.At(x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) < 24)
+                continue;
+            change.left = std::min(change.left, static_cast<int>(x));
+            change.right = std::max(change.right, static_cast<int>(x));
+            change.top = std::min(change.top, static_cast<int>(y));
+            change.bottom = std::max(change.bottom, static_cast<int>(y));
+            ++change.pixels;
+            if (q[0] > 128 && q[1] < 64 && q[2] < 64)
+                ++change.redPixels;
+            if (q[2] > 128 && q[0] < 64 && q[1] < 64)
+                ++change.bluePixels;
+        }
+    return change;
+}
+
+} // namespace
+
+class GameHudTest : public GameFixture {
+protected:
+    /// Renders the current state and reads it back.
+    Frame Render() {
+        app->RenderFrame();
+        Frame frame;
+        EXPECT_EQ(app->device->ReadBackBuffer(&frame.rgba, &frame.width, &frame.height), S_OK);
+        return frame;
+    }
+};
+
+TEST_F(GameHudTest, QuadsAreBuiltFromTheTexturesSizes) {
+    ASSERT_EQ(Start(), S_OK);
+    const SIZE frame = GameApp::TextureSize(app->gaugeFrame.textures[0]);
+    ASSERT_GT(frame.cx, 0);
+    EXPECT_EQ(app->gaugeFrame.quad.vertices[1].x, 0.0f);
+    EXPECT_EQ(app->gaugeFrame.quad.vertices[1].y, 420.0f);
+    EXPECT_EQ(app->gaugeFrame.quad.vertices[2].x, static_cast<float>(frame.cx));
+    EXPECT_EQ(app->gaugeFrame.quad.vertices[2].y, 420.0f + static_cast<float>(frame.cy));
+    const SIZE bar = GameApp::TextureSize(app->gaugeBar.textures[0]);
+    EXPECT_FLOAT_EQ(app->gaugeBar.quad.vertices[3].x, static_cast<float>(bar.cx) * 0.01f)
+        << "1 % at the start";
+    EXPECT_FLOAT_EQ(app->gaugeBar.quad.vertices[3].tu, 0.01f);
+    EXPECT_EQ(app->fistImages.rect.width, 100);
+    EXPECT_EQ(app->resultImages.rect.x, 200);
+    EXPECT_EQ(app->resultImages.rect.width, GameApp::TextureSize(app->resultImages.textures[0]).cx);
+
+    app->gauge = 0.605f;
+    app->RenderFrame();
+    EXPECT_FLOAT_EQ(app->gaugeBar.quad.vertices[3].x, static_cast<float>(bar.cx) * 0.605f);
+    EXPECT_FLOAT_EQ(app->gaugeBar.quad.vertices[2].tu, 0.605f);
+    EXPECT_EQ(GameApp::resultFade, 0) << "reset every frame the result is not shown";
+}
+
+TEST_F(GameHudTest, TextureSizeIsZeroForNullOrAnUnlockableTexture) {
+    ASSERT_EQ(Start(), S_OK);
+    EXPECT_EQ(GameApp::TextureSize(nullptr), SIZE{});
+    Recording()->FailCall("Surface::LockRect", D3DERR_INVALIDCALL);
+    EXPECT_EQ(GameApp::TextureSize(app->gaugeBar.textures[0]), SIZE{});
+    Recording()->FailCall("Surface::LockRect", S_OK);
+    EXPECT_NE(GameApp::TextureSize(app->gaugeBar.textures[0]), SIZE{});
+}
+
+TEST_F(GameHudTest, ScreenShowsGaugeTurnLineAndBanners) {
+    ASSERT_EQ(Start(Device::OpenGL), S_OK);
+    ASSERT_EQ(app->backBufferDesc.Height, 575u);
+    Frames(2);
+    const Frame start = Render();
+
+    // The fill shows the left 60.5 % of its image under the frame, from y = 420.
+    app->gauge = 0.605f;
+    const Change gauge = Compare(start, Render());
+    const LONG barWidth = GameApp::TextureSize(app->gaugeBar.textures[0]).cx;
+    EXPECT_GE(gauge.top, 420);
+    EXPECT_LE(gauge.bottom, 420 + GameApp::TextureSize(app->gaugeBar.textures[0]).cy);
+    // The image's own slot ends just short of 60.5 % and the frame's rim covers its last pixels.
+    EXPECT_LE(gauge.right, barWidth * 0.605);
+    EXPECT_GT(gauge.right, barWidth * 0.58);
+    app->gauge = 0.01f;
+
+    // "TURN IS RED" in red, top at 575 - 40, left near 4: what changes when BLUE is to play.
+    app->blueTurn = true;
+    const Frame blue = Render();
+    app->blueTurn = false;
+    const Change red = Compare(blue, start);
+    EXPECT_GE(red.top, 535);
+    EXPECT_LE(red.top, 542);
+    EXPECT_GE(red.left, 4);
+    EXPECT_LE(red.left, 8);
+    EXPECT_GT(red.redPixels, red.pixels / 4);
+    EXPECT_GT(Compare(start, blue).bluePixels, 0) << "TURN IS BLUE is blue";
+
+    // "DEAD STONE!!" alone at y = 20.
+    app->deadStone = true;
+    const Change dead = Compare(start, Render());
+    EXPECT_GE(dead.top, 20);
+    EXPECT_LE(dead.top, 27);
+    EXPECT_LT(dead.bottom, 45);
+    EXPECT_GE(dead.left, 50);
+    EXPECT_GT(dead.redPixels, dead.pixels / 4);
+
+    // With "RED WIN!!" the two lines are at 20 and 0.
+    app->winner = Winner::Red;
+    const Change both = Compare(start, Render());
+    EXPECT_LE(both.top, 7);
+    EXPECT_LT(both.bottom, 45);
+
+    // "BLUE WIN!!" alone is drawn at 20, in red.
+    app->deadStone = false;
+    app->winner = Winner::Blue;
+    const Change blueWin = Compare(start, Render());
+    EXPECT_GE(blueWin.top, 20);
+    EXPECT_GT(blueWin.redPixels, blueWin.pixels / 4);
+    EXPECT_TRUE(boxes.empty());
+}

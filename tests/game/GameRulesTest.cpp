@@ -1,0 +1,189 @@
+// Turn and match rules, played headless as a player would: keys and the space bar go through the
+// window's message queue, the physics runs two steps per frame.
+#include "GameFixture.h"
+
+#include <cmath>
+
+namespace {
+
+/// Frames for the stones to fall onto the tiles and come to rest.
+constexpr int kSettleFrames = 150;
+
+float Length(const NxVec3& v) {
+    return std::sqrt(v.dot(v));
+}
+
+/// Puts a stone on the ground beside the board, as a shot that knocks it off does.
+void KnockOff(MeshBody& stone, float x, float z) {
+    stone.actor->setGlobalPosition(NxVec3(x, 5.0f, z));
+    stone.actor->wakeUp();
+}
+
+} // namespace
+
+class GameRulesTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        ASSERT_EQ(Start(), S_OK);
+    }
+};
+
+TEST_F(GameRulesTest, StonesFallOntoTheTilesAndRestWithRedToPlay) {
+    Frames(kSettleFrames);
+    for (const MeshBody* side : {app->redStones, app->blueStones})
+        for (int i = 0; i < kStonesPerSide; ++i) {
+            const D3DXVECTOR3 p = PositionOf(side[i]);
+            EXPECT_GT(p.y, kDownHeight) << "stone " << i;
+            EXPECT_LT(p.y, 31.5f) << "stone " << i;
+            EXPECT_LT(Length(side[i].actor->getLinearVelocity()), 0.1f) << "stone " << i;
+        }
+    EXPECT_FALSE(app->blueTurn);
+    EXPECT_FALSE(app->deadStone);
+    EXPECT_EQ(app->winner, Winner::None);
+    EXPECT_EQ(app->camera.Eye(), D3DXVECTOR3(0, 100, 0));
+    const D3DXVECTOR3 stone = PositionOf(app->redStones[0]);
+    EXPECT_EQ(app->camera.Target(), D3DXVECTOR3(stone.x, stone.y + 5, stone.z))
+        << "5 above the selected stone";
+}
+
+TEST_F(GameRulesTest, FullChargeFiresRedStoneZeroAndPassesTheTurn) {
+    Frames(kSettleFrames);
+    Post(WM_KEYDOWN, VK_SPACE);
+    Frames(119);
+    EXPECT_NEAR(app->gauge, 0.605f, 1e-5f);
+    const NxVec3 before = app->redStones[0].actor->getLinearVelocity();
+    const D3DXVECTOR3 p = PositionOf(app->redStones[0]);
+    Post(WM_KEYUP, VK_SPACE);
+    Pump();
+
+    const NxVec3 expected = NxVec3(p.x, p.y - 100.0f, p.z) * (0.605f * 3.0f);
+    const NxVec3 change = app->redStones[0].actor->getLinearVelocity() - before;
+    EXPECT_NEAR(change.x, expected.x, 0.05f);
+    EXPECT_NEAR(change.y, expected.y, 0.05f);
+    EXPECT_NEAR(change.z, expected.z, 0.05f);
+    EXPECT_TRUE(app->blueTurn);
+    EXPECT_FALSE(app->charging);
+    EXPECT_FLOAT_EQ(app->gauge, 0.01f);
+    EXPECT_LT(Length(app->blueStones[0].actor->getLinearVelocity()), 0.1f) << "BLUE's stones stay put";
+}
+
+TEST_F(GameRulesTest, KnockedOffStoneIsDeadWhenSelectedAndBlocksTheRelease) {
+    Frames(kSettleFrames);
+    KnockOff(app->redStones[1], 60, 60);
+    OverrideAsyncKeyState('2', true);
+    Frames(1);
+    OverrideAsyncKeyState('2', false);
+    EXPECT_EQ(app->selectedStone, 1);
+    EXPECT_TRUE(app->deadStone);
+    EXPECT_EQ(app->camera.Eye(), D3DXVECTOR3(0, 100, 0));
+    EXPECT_EQ(app->camera.Target(), D3DXVECTOR3(0, 5, 0)) << "the camera looks at the board centre";
+
+    Post(WM_KEYDOWN, VK_SPACE);
+    Frames(3);
+    Post(WM_KEYUP, VK_SPACE);
+    Frames(1);
+    EXPECT_FALSE(app->blueTurn) << "the release is ignored";
+    EXPECT_TRUE(app->charging) << "the gauge keeps rising";
+    EXPECT_NEAR(app->gauge, 0.01f + 4 * 0.005f, 1e-6f);
+
+    // Choosing a live stone lets the next release fire.
+    OverrideAsyncKeyState('1', true);
+    Frames(1);
+    OverrideAsyncKeyState('1', false);
+    EXPECT_FALSE(app->deadStone);
+    Post(WM_KEYUP, VK_SPACE);
+    Pump();
+    EXPECT_TRUE(app->blueTurn);
+}
+
+TEST_F(GameRulesTest, RightButtonFreezesTheDeadStoneFlag) {
+    Frames(kSettleFrames);
+    Post(WM_RBUTTONDOWN, 0, MAKELPARAM(350, 280));
+    Frames(1);
+    KnockOff(app->redStones[0], -60, -60);
+    Frames(2);
+    EXPECT_FALSE(app->deadStone) << "not reported while the button is held";
+    Post(WM_RBUTTONUP, 0, MAKELPARAM(350, 280));
+    Frames(1);
+    EXPECT_TRUE(app->deadStone);
+}
+
+TEST_F(GameRulesTest, WinnerIsSetInTheFrameTheLastStoneOfASideIsDown) {
+    Frames(kSettleFrames);
+    for (int i = 0; i < 4; ++i)
+        KnockOff(app->redStones[i], -60, -60 + 25.0f * static_cast<float>(i));
+    Frames(1);
+    EXPECT_EQ(app->winner, Winner::None);
+    KnockOff(app->redStones[4], -60, 60);
+    Frames(1);
+    EXPECT_EQ(app->winner, Winner::Blue);
+
+    // Play goes on after a win.
+    Post(WM_KEYDOWN, VK_SPACE);
+    Post(WM_KEYUP, VK_SPACE);
+    Pump();
+    EXPECT_EQ(app->winner, Winner::Blue);
+}
+
+TEST_F(GameRulesTest, BothSidesDownInOneFrameMeansRedWins) {
+    Frames(kSettleFrames);
+    for (int i = 0; i < kStonesPerSide; ++i) {
+        KnockOff(app->redStones[i], -60, -60 + 30.0f * static_cast<float>(i));
+        KnockOff(app->blueStones[i], 60, -60 + 30.0f * static_cast<float>(i));
+    }
+    Frames(1);
+    EXPECT_EQ(app->winner, Winner::Red);
+}
+
+TEST_F(GameRulesTest, StoneAtExactlyTheThresholdIsDown) {
+    MeshBody stone;
+    stone.actor = app->redStones[0].actor;
+    stone.world._42 = 25.0f;
+    EXPECT_TRUE(GameApp::IsDown(stone));
+    stone.world._42 = 25.001f;
+    EXPECT_FALSE(GameApp::IsDown(stone));
+}
+
+TEST_F(GameRulesTest, PageDownAfterAWinPutsTheStonesBackUpright) {
+    Frames(kSettleFrames);
+    for (int i = 0; i < kStonesPerSide; ++i)
+        KnockOff(app->blueStones[i], 60, -60 + 30.0f * static_cast<float>(i));
+    app->blueStones[2].actor->setGlobalOrientation(NxMat33{{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}});
+    app->blueTurn = true;
+    Frames(1);
+    ASSERT_EQ(app->winner, Winner::Red);
+
+    Post(WM_KEYDOWN, VK_NEXT);
+    Pump();
+    EXPECT_EQ(app->winner, Winner::None);
+    EXPECT_TRUE(app->blueTurn) << "the side to play stays";
+    for (int i = 0; i < kStonesPerSide; ++i) {
+        const NxMat34 red = app->redStones[i].actor->getGlobalPose();
+        const NxMat34 blue = app->blueStones[i].actor->getGlobalPose();
+        for (const auto& [at, start] : {std::pair{red.t, RedStart(i)}, std::pair{blue.t, BlueStart(i)}}) {
+            EXPECT_NEAR(at.x, start.x, 1e-4f) << i;
+            EXPECT_NEAR(at.y, start.y, 1e-4f) << i;
+            EXPECT_NEAR(at.z, start.z, 1e-4f) << i;
+        }
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(red.M.m[r][c], r == c ? 1.0f : 0.0f, 1e-6f);
+                EXPECT_NEAR(blue.M.m[r][c], r == c ? 1.0f : 0.0f, 1e-6f);
+            }
+    }
+    Frames(1);
+    EXPECT_EQ(app->winner, Winner::None);
+}
+
+TEST_F(GameRulesTest, PageDownDuringPlayChangesNothing) {
+    Frames(kSettleFrames);
+    KnockOff(app->redStones[3], -60, 0);
+    Frames(1);
+    const NxMat34 before = app->redStones[3].actor->getGlobalPose();
+    Post(WM_KEYDOWN, VK_NEXT);
+    Pump();
+    const NxMat34 after = app->redStones[3].actor->getGlobalPose();
+    EXPECT_EQ(after.t, before.t);
+    EXPECT_EQ(app->winner, Winner::None);
+}
