@@ -1,6 +1,7 @@
 #include "game/GameApp.h"
 
 #include "d3dutil/D3DUtil.h"
+#include "dialog/SettingsDialogHost.h"
 #include "font/BitmapFont.h"
 #include "game/LoadingText.h"
 #include "physics/PhysicsWorld.h"
@@ -60,9 +61,11 @@ GameApp::GameApp() : xfileMesh("CD3DFile_Mesh") {
     preferFullscreen = false;
     m_pFont = new BitmapFont("Arial", 20, FontBold);
     loading = true;
+    SettingsDialogHost::InstallOn(*this);
 }
 
 GameApp::~GameApp() {
+    viewer.Destroy();
     // ShutdownScene deletes the font; a game that never got that far must not leak it.
     delete m_pFont;
 }
@@ -88,6 +91,9 @@ HRESULT GameApp::CreateDeviceResources() {
     LoadBoard();
     LoadBigCubes();
     sound.PlayMusic("music3");
+    viewer.AttachDevice(device);
+    viewer.Reload();
+    viewer.ResetMouse();
     if (!LoadInterface()) {
         MessageBoxA(nullptr, "Interface Load 실패", "Denholt", MB_OK);
         return kInterfaceLoadFailed;
@@ -142,6 +148,7 @@ HRESULT GameApp::RestoreDeviceResources() {
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
 
     m_pFont->CreateDrawBuffers();
+    viewer.RestoreDeviceObjects();
     return S_OK;
 }
 
@@ -165,6 +172,10 @@ HRESULT GameApp::UpdateFrame() {
 
 HRESULT GameApp::RenderFrame() {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x000000FF, 1.0f, 0);
+    if (viewer.enabled) {
+        const D3DXVECTOR3 target = camera.Target();
+        viewer.Animate(target.x, target.y, target.z);
+    }
     if (FAILED(device->BeginScene()))
         return S_OK;
     for (const MeshBody& stone : redStones)
@@ -177,6 +188,8 @@ HRESULT GameApp::RenderFrame() {
     DrawBigCubes();
     DrawInterface();
     DrawStatusText();
+    if (viewer.enabled)
+        viewer.DrawModel();
     device->EndScene();
     return S_OK;
 }
@@ -185,6 +198,8 @@ HRESULT GameApp::InvalidateDeviceResources() {
     if (m_pFont)
         m_pFont->ReleaseDrawBuffers();
     xfileMesh.Invalidate();
+    // The model's buffers live in the default pool: a reset needs them released and rebuilt.
+    viewer.InvalidateDeviceObjects();
     if (boardTexture) {
         boardTexture->Release();
         boardTexture = nullptr;

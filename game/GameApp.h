@@ -13,6 +13,7 @@
 #include "game/Winner.h"
 #include "physics/NxVec3.h"
 #include "shell/AppShell.h"
+#include "viewer/ModelViewer.h"
 #include "xfile/XMeshObject.h"
 
 #include <cstdint>
@@ -142,6 +143,7 @@ public:
     bool charging = false;                   ///< the gauge rises each frame
     KeyState keys;                           ///< keys polled this frame
     SoundManager sound;                      ///< music and effects
+    ModelViewer viewer;                      ///< animated model behind the camera's target; one pass per shot
     HudElement<1> gaugeFrame;                ///< "./int/powergage.tga" at (0, 420)
     HudElement<1> gaugeBar;                  ///< "./int/powergagebar.tga" at (0, 420), cropped by gauge
     HudElement<1> pressButton;               ///< "./int/pressbutton.tga" at (140, 390); never shown

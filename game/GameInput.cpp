@@ -36,6 +36,7 @@ void GameApp::ChargeGauge() {
 void GameApp::FireShot() {
     charging = false;
     sound.PlayEffect("sound1");
+    viewer.playing = true;
     const MeshBody& stone = SideToPlay()[selectedStone];
     if (stone.actor) {
         const NxVec3 position(stone.world._41, stone.world._42, stone.world._43);
