@@ -230,6 +230,8 @@ HRESULT GameApp::DeleteDeviceResources() {
     release(pressButton);
     release(fistImages);
     release(resultImages);
+    // The model's textures and buffers belong to this device; the next device reloads the model.
+    viewer.Destroy();
     return S_OK;
 }
 

@@ -1,17 +1,25 @@
 #pragma once
 // The game's command line. Without options the game runs as a player starts it; the options
-// serve tests and headless runs.
+// serve tests, recorded matches and headless runs.
 #include <string>
 
 /// Options of the olmadra executable.
 struct GameOptions {
-    int frames = 0;         ///< quit after this many rendered frames; 0: run until closed
-    bool unpaced = false;   ///< present without waiting for the display (--present immediate)
-    std::string screenshot; ///< PNG file that receives the last rendered frame; empty: none
+    int frames = 0;            ///< quit after this many rendered frames; 0: run until closed
+    bool unpaced = false;      ///< present without waiting for the display (--present immediate)
+    std::string screenshot;    ///< PNG file that receives the last rendered frame; empty: none
+    int screenshotEvery = 0;   ///< write every this many frames a numbered PNG; 0: none
+    std::string screenshotDir; ///< folder of the numbered PNG files of screenshotEvery
+    std::string play;          ///< input file played in place of the keyboard and mouse; empty: none
+    std::string record;        ///< input file that receives everything the player did; empty: none
+    bool help = false;         ///< print the usage and exit
 
     /// Reads argv[1..argc-1]. False, with *message saying what is wrong, for an unknown option,
     /// a missing or bad value; the fields read so far stay set.
     bool Parse(int argc, const char* const* argv, std::string* message);
-    /// One line per option, for the message after a parse failure.
+    /// True when the run counts time in fixed frames (playing or recording), so that a recorded
+    /// run replays exactly.
+    bool FixedFrameTime() const { return !play.empty() || !record.empty(); }
+    /// One line per option, for --help and the message after a parse failure.
     static const char* Usage();
 };

@@ -2,9 +2,67 @@
 
 #include "platform/gfx/Direct3DDevice.h"
 #include "platform/gfx/ImageFile.h"
+#include "replay/MatchHash.h"
 
-GameSession::GameSession(const GameOptions& runOptions) : options(runOptions) {
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+/// The back buffer's alpha (0 where the clear colour is) is not part of the picture.
+HRESULT writeOpaquePng(const std::string& path, std::vector<std::uint8_t> rgba, UINT width, UINT height,
+                       std::string* message) {
+    for (std::size_t alpha = 3; alpha < rgba.size(); alpha += 4)
+        rgba[alpha] = 0xFF;
+    return WritePngFile(path.c_str(), rgba, width, height, message);
+}
+
+/// Writes the frame as DIR/frame-NNNNNN.png; a failure is reported on stderr and the run goes on.
+void writeNumberedScreenshot(Direct3DDevice* device, const std::string& directory, int frame) {
+    std::vector<std::uint8_t> rgba;
+    UINT width = 0, height = 0;
+    if (!device || FAILED(device->ReadBackBuffer(&rgba, &width, &height)))
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+    const std::string path = (std::filesystem::path(directory) / name).string();
+    std::string message;
+    if (FAILED(writeOpaquePng(path, std::move(rgba), width, height, &message)))
+        std::fprintf(stderr, "olmadra: %s\n", message.c_str());
+}
+
+} // namespace
+
+GameSession::GameSession(const GameOptions& runOptions, const InputScript* playScript) : options(runOptions) {
     unpacedPresentation = options.unpaced;
+    if (playScript)
+        player = std::make_unique<InputPlayer>(*playScript);
+}
+
+int GameSession::Run() {
+    if (player)
+        player->InjectFrame(0, window);
+    return GameApp::Run();
+}
+
+HRESULT GameSession::UpdateFrame() {
+    if (options.FixedFrameTime())
+        frameDelta = kFixedFrameDelta;
+    const HRESULT updated = GameApp::UpdateFrame();
+    ++framesUpdated;
+    result = MeasureMatch();
+    return updated;
+}
+
+LRESULT GameSession::HandleMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
+    const Message received{target, message, wParam, lParam};
+    if (player && !player->Admit(received))
+        return 0;
+    if (!options.record.empty())
+        recorder.Record(framesUpdated, received);
+    return GameApp::HandleMessage(target, message, wParam, lParam);
 }
 
 void GameSession::UpdateFrameStats() {
@@ -14,6 +72,10 @@ void GameSession::UpdateFrameStats() {
     // Without a frame limit any frame may be the last: keep each one.
     if (!options.screenshot.empty() && (options.frames == 0 || atLimit) && device)
         device->ReadBackBuffer(&lastFrame, &lastWidth, &lastHeight);
+    if (options.screenshotEvery > 0 && framesRendered % options.screenshotEvery == 0)
+        writeNumberedScreenshot(device, options.screenshotDir, framesRendered);
+    if (player)
+        player->InjectFrame(framesUpdated, window);
     if (atLimit)
         PostMessageA(window, WM_CLOSE, 0, 0);
 }
@@ -23,10 +85,32 @@ bool GameSession::WriteScreenshot(std::string* message) const {
         *message = "no frame was rendered, so there is no screenshot for " + options.screenshot;
         return false;
     }
-    // The window shows colour only; the back buffer's alpha (0 where the clear colour is) is not
-    // part of the picture.
-    std::vector<std::uint8_t> opaque = lastFrame;
-    for (std::size_t alpha = 3; alpha < opaque.size(); alpha += 4)
-        opaque[alpha] = 0xFF;
-    return SUCCEEDED(WritePngFile(options.screenshot.c_str(), opaque, lastWidth, lastHeight, message));
+    return SUCCEEDED(writeOpaquePng(options.screenshot, lastFrame, lastWidth, lastHeight, message));
+}
+
+bool GameSession::WriteRecording(std::string* message) const {
+    return recorder.Save(options.record, message);
+}
+
+MatchResult GameSession::MeasureMatch() const {
+    MatchResult result;
+    result.frames = framesUpdated;
+    result.winner = winner == Winner::Red    ? MatchResult::Side::Red
+                    : winner == Winner::Blue ? MatchResult::Side::Blue
+                                             : MatchResult::Side::None;
+    MatchHash hash;
+    for (const MeshBody& stone : redStones) {
+        result.redDown += IsDown(stone) ? 1 : 0;
+        hash.Add(stone.world);
+    }
+    for (const MeshBody& stone : blueStones) {
+        result.blueDown += IsDown(stone) ? 1 : 0;
+        hash.Add(stone.world);
+    }
+    for (const MeshBody& tile : boardTiles)
+        hash.Add(tile.world);
+    for (const MeshBody& cube : bigCubes)
+        hash.Add(cube.world);
+    result.hash = hash.Value();
+    return result;
 }

@@ -3,14 +3,12 @@
 // OpenGL device and wait for the GPU (llvmpipe without one), so they count the rendering too;
 // the empty scene is the baseline to subtract.
 #include "font/BitmapFont.h"
-#include "platform/gfx/GlDevice.h"
+#include "platform/gfx/HeadlessGlDevice.h"
 #include "platform/gfx/RecordingDevice.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -18,38 +16,16 @@ namespace {
 constexpr int Width = 700;
 constexpr int Height = 575;
 
-/// A hidden window with an OpenGL device; empty (with the reason) when none can be made.
+/// A hidden window with an OpenGL device; device is null (and message says why) when none can
+/// be made.
 struct GlWindow {
-    SDL_Window* window = nullptr;
+    HeadlessGlDevice headless;
     Direct3DDevice* device = nullptr;
     std::string message;
 
     GlWindow() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            message = SDL_GetError();
-            return;
-        }
-        window = SDL_CreateWindow("font bench", 0, 0, Width, Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window == nullptr) {
-            message = SDL_GetError();
-            return;
-        }
-        D3DPRESENT_PARAMETERS params;
-        params.BackBufferWidth = Width;
-        params.BackBufferHeight = Height;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        CreateGlDevice(window, params, D3DCREATE_HARDWARE_VERTEXPROCESSING, &device, &message);
-    }
-    ~GlWindow() {
-        if (device != nullptr) {
-            device->Release();
-        }
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
+        if (SUCCEEDED(headless.Open(Width, Height, HeadlessGlDevice::Parameters(Width, Height), &message))) {
+            device = headless.Device();
         }
     }
 };

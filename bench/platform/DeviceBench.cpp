@@ -3,7 +3,7 @@
 // Both render into a 700 by 575 framebuffer object and wait for the frame to finish, so the
 // figures compare the device's overhead with the rendering work it drives.
 #include "platform/gfx/Direct3DDevice.h"
-#include "platform/gfx/GlDevice.h"
+#include "platform/gfx/HeadlessGlDevice.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -70,20 +70,13 @@ SDL_Window* MakeWindow() {
 }
 
 void BM_DeviceFrame(benchmark::State& state) {
-    SDL_Window* window = MakeWindow();
-    D3DPRESENT_PARAMETERS params;
-    params.BackBufferWidth = kWidth;
-    params.BackBufferHeight = kHeight;
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D24S8;
-    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    Direct3DDevice* device = nullptr;
+    HeadlessGlDevice headless;
     std::string message;
-    if (window == nullptr ||
-        FAILED(CreateGlDevice(window, params, D3DCREATE_HARDWARE_VERTEXPROCESSING, &device, &message))) {
+    if (FAILED(headless.Open(kWidth, kHeight, HeadlessGlDevice::Parameters(kWidth, kHeight), &message))) {
         state.SkipWithError(("no OpenGL device: " + message).c_str());
         return;
     }
+    Direct3DDevice* device = headless.Device();
     std::vector<MeshVertex> vertices;
     std::vector<std::uint16_t> indices;
     BuildMesh(vertices, indices);
@@ -158,8 +151,6 @@ void BM_DeviceFrame(benchmark::State& state) {
         vbs[k]->Release();
         ibs[k]->Release();
     }
-    device->Release();
-    SDL_DestroyWindow(window);
 }
 
 void BM_DirectGlFrame(benchmark::State& state) {

@@ -5,13 +5,12 @@
 // draws through the OpenGL device headless for the whole cost of a frame.
 #include "animation/ModelParser.h"
 #include "animation/NodeManager.h"
-#include "platform/gfx/GlDevice.h"
+#include "platform/gfx/HeadlessGlDevice.h"
 #include "platform/gfx/MemoryIndexBuffer.h"
 #include "platform/gfx/MemoryVertexBuffer.h"
 #include "platform/gfx/StateTrackingDevice.h"
 #include "viewer/ModelViewer.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -257,30 +256,13 @@ void BM_ViewerFrame(benchmark::State& state) {
 BENCHMARK(BM_ViewerFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ViewerFrameOnOpenGl(benchmark::State& state) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no video driver (set SDL_VIDEODRIVER=offscreen)");
+    HeadlessGlDevice headless;
+    std::string message;
+    if (FAILED(headless.Open(700, 575, HeadlessGlDevice::Parameters(700, 575), &message))) {
+        state.SkipWithError(("no OpenGL device: " + message).c_str());
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 700, 575, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    D3DPRESENT_PARAMETERS params;
-    params.BackBufferWidth = 700;
-    params.BackBufferHeight = 575;
-    params.BackBufferFormat = D3DFMT_X8R8G8B8;
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D24S8;
-    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    Direct3DDevice* device = nullptr;
-    std::string message;
-    if (window == nullptr ||
-        FAILED(CreateGlDevice(window, params, D3DCREATE_HARDWARE_VERTEXPROCESSING, &device, &message))) {
-        state.SkipWithError(("no OpenGL device: " + message).c_str());
-    } else {
-        PlayFrames(state, device);
-        device->Release();
-    }
-    if (window != nullptr) {
-        SDL_DestroyWindow(window);
-    }
+    PlayFrames(state, headless.Device());
 }
 BENCHMARK(BM_ViewerFrameOnOpenGl)->Unit(benchmark::kMicrosecond);
 

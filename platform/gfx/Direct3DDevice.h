@@ -34,7 +34,8 @@ public:
     virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
                                   Direct3DSurface** backBuffer) = 0;
     /// Re-creates the back buffer with new parameters (zero sizes: the window's drawable size,
-    /// written back into params). Every DEFAULT-pool resource must have been released first,
+    /// written back into params). Every DEFAULT-pool resource must have been released by the
+    /// caller first (the device's own bindings do not count: Reset unbinds everything),
     /// otherwise D3DERR_INVALIDCALL and the device stays in need of a reset. States return to
     /// their defaults.
     virtual HRESULT Reset(D3DPRESENT_PARAMETERS* params) = 0;

@@ -647,6 +647,11 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     if (params == nullptr) {
         return D3DERR_INVALIDCALL;
     }
+    // The device's own bindings do not keep DEFAULT-pool resources alive across a reset; what
+    // remains after dropping them is held by the caller.
+    MakeCurrent();
+    ReleaseBindings();
+    dirty = kDirtyAll;
     if (defaultPoolObjects > 0) {
         // Every DEFAULT-pool resource must be released first; the device stays to be reset.
         lost = Lost::NotReset;

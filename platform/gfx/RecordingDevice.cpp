@@ -99,7 +99,10 @@ RecordingDevice::RecordingDevice(const D3DPRESENT_PARAMETERS& params) : presentP
                presentParams.EnableAutoDepthStencil != FALSE);
 }
 
-RecordingDevice::~RecordingDevice() = default;
+RecordingDevice::~RecordingDevice() {
+    // Bound resources report their destruction into objects, which must still exist then.
+    ReleaseBindings();
+}
 
 std::vector<std::string> RecordingDevice::CallNames() const {
     std::vector<std::string> names;
@@ -223,6 +226,8 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
     if (params == nullptr) {
         return D3DERR_INVALIDCALL;
     }
+    // The device's own bindings do not keep DEFAULT-pool resources alive across a reset.
+    ReleaseBindings();
     for (const auto& [object, info] : objects) {
         if (info.pool == D3DPOOL_DEFAULT) {
             lost = Lost::NotReset;

@@ -14,10 +14,7 @@ StateTrackingDevice::StateTrackingDevice() {
 }
 
 StateTrackingDevice::~StateTrackingDevice() {
-    if (recording != nullptr) {
-        recording->Release();
-    }
-    state.ReleaseBoundObjects();
+    ReleaseBindings();
 }
 
 DeviceState& StateTrackingDevice::Target() {
@@ -31,12 +28,17 @@ void StateTrackingDevice::Note(StateKind kind, DWORD a, DWORD b) {
 }
 
 void StateTrackingDevice::ResetState(UINT backBufferWidth, UINT backBufferHeight, bool depthBuffer) {
+    ReleaseBindings();
+    state.SetDefaults(backBufferWidth, backBufferHeight, depthBuffer);
+}
+
+void StateTrackingDevice::ReleaseBindings() {
     if (recording != nullptr) {
-        recording->Release();
+        StateBlock* block = recording;
         recording = nullptr;
+        block->Release();
     }
     state.ReleaseBoundObjects();
-    state.SetDefaults(backBufferWidth, backBufferHeight, depthBuffer);
 }
 
 void StateTrackingDevice::UnbindStreams() {

@@ -52,6 +52,11 @@ protected:
     /// Back to the defaults with the given back-buffer size; releases bound objects and any
     /// block being recorded.
     void ResetState(UINT backBufferWidth, UINT backBufferHeight, bool depthBuffer);
+    /// Drops the device's own references: the bound textures, stream source and index buffer,
+    /// and the block being recorded. Reset calls it before counting the resources the caller
+    /// still holds; derived devices call it first in their destructor, while the bookkeeping
+    /// that destroyed resources report to still exists.
+    void ReleaseBindings();
     /// Unbinds the stream source and the index buffer, as user-pointer draws do.
     void UnbindStreams();
     /// Back-buffer size that viewports must fit in.

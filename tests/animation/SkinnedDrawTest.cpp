@@ -1,9 +1,8 @@
 // Skinned meshes drawn for real on the OpenGL device, headless: frames read back and compared.
 #include "animation/NodeManager.h"
-#include "platform/gfx/GlDevice.h"
+#include "platform/gfx/HeadlessGlDevice.h"
 #include "tests/animation/ModelFixture.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -42,32 +41,12 @@ ModelFixture TwoSquares(bool skinned, bool boneMoves) {
 class SkinnedDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            GTEST_SKIP() << "no video driver: " << SDL_GetError();
-        }
-        window = SDL_CreateWindow("scene test", 0, 0, int(Width), int(Height),
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        D3DPRESENT_PARAMETERS params;
-        params.BackBufferWidth = Width;
-        params.BackBufferHeight = Height;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
         std::string message;
-        if (FAILED(CreateGlDevice(window, params, D3DCREATE_HARDWARE_VERTEXPROCESSING, &device, &message))) {
+        if (FAILED(headless.Open(int(Width), int(Height), HeadlessGlDevice::Parameters(Width, Height),
+                                 &message))) {
             GTEST_SKIP() << "no OpenGL device: " << message;
         }
-    }
-
-    void TearDown() override {
-        if (device != nullptr) {
-            device->Release();
-        }
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
+        device = headless.Device();
     }
 
     /// Draws the model at a frame, 20 pixels per unit with the origin at the frame's centre, and
@@ -113,7 +92,7 @@ protected:
         return worst;
     }
 
-    SDL_Window* window = nullptr;
+    HeadlessGlDevice headless;
     Direct3DDevice* device = nullptr;
 };
 

@@ -1,9 +1,8 @@
 #include "font/BitmapFont.h"
 
-#include "platform/gfx/GlDevice.h"
+#include "platform/gfx/HeadlessGlDevice.h"
 #include "platform/gfx/RecordingDevice.h"
 
-#include <SDL.h>
 #include <fontconfig/fontconfig.h>
 
 #include <gmock/gmock.h>
@@ -601,23 +600,12 @@ protected:
     static constexpr UINT Height = 575;
 
     void SetUp() override {
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        }
-        window = SDL_CreateWindow("font test", 0, 0, int(Width), int(Height),
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        D3DPRESENT_PARAMETERS params;
-        params.BackBufferWidth = Width;
-        params.BackBufferHeight = Height;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
         std::string message;
-        ASSERT_EQ(CreateGlDevice(window, params, D3DCREATE_HARDWARE_VERTEXPROCESSING, &device, &message),
-                  S_OK)
+        ASSERT_EQ(
+            headless.Open(int(Width), int(Height), HeadlessGlDevice::Parameters(Width, Height), &message),
+            S_OK)
             << message;
+        device = headless.Device();
         font = std::make_unique<BitmapFont>("Arial", 20, FontBold);
         ASSERT_EQ(font->InitDeviceObjects(device), S_OK);
         ASSERT_EQ(font->CreateDrawBuffers(), S_OK);
@@ -628,10 +616,7 @@ protected:
     void TearDown() override {
         font.reset();
         if (device != nullptr) {
-            EXPECT_EQ(device->Release(), 0u);
-        }
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
+            EXPECT_EQ(headless.ReleaseDevice(), 0u);
         }
     }
 
@@ -657,7 +642,7 @@ protected:
         return alpha;
     }
 
-    SDL_Window* window = nullptr;
+    HeadlessGlDevice headless;
     Direct3DDevice* device = nullptr;
     std::unique_ptr<BitmapFont> font;
     std::vector<std::uint8_t> frame;
@@ -709,13 +694,7 @@ TEST_F(BitmapFontRenderTest, TheAtlasSurvivesAResetAndTheTextDrawsAgain) {
     ASSERT_EQ(font->DrawTextAt(100, 100, 0xFFFF0000, "I"), S_OK);
     device->EndScene();
     ASSERT_EQ(font->ReleaseDrawBuffers(), S_OK);
-    D3DPRESENT_PARAMETERS params;
-    params.BackBufferWidth = Width;
-    params.BackBufferHeight = Height;
-    params.BackBufferFormat = D3DFMT_X8R8G8B8;
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D24S8;
-    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    D3DPRESENT_PARAMETERS params = HeadlessGlDevice::Parameters(Width, Height);
     ASSERT_EQ(device->Reset(&params), S_OK);
     ASSERT_EQ(font->CreateDrawBuffers(), S_OK);
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);

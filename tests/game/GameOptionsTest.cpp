@@ -53,3 +53,34 @@ TEST(GameOptionsTest, BadCommandLinesSayWhatIsWrong) {
         EXPECT_EQ(message, c.message);
     }
 }
+
+TEST(GameOptionsTest, ReplayAndScreenshotOptionsAreRead) {
+    GameOptions options;
+    std::string message;
+    ASSERT_TRUE(
+        Parse({"--play", "demo.txt", "--record", "out.txt", "--screenshot-every", "30", "shots", "--help"},
+              &options, &message))
+        << message;
+    EXPECT_EQ(options.play, "demo.txt");
+    EXPECT_EQ(options.record, "out.txt");
+    EXPECT_EQ(options.screenshotEvery, 30);
+    EXPECT_EQ(options.screenshotDir, "shots");
+    EXPECT_TRUE(options.help);
+    EXPECT_TRUE(options.FixedFrameTime());
+    EXPECT_FALSE(GameOptions().FixedFrameTime()) << "a player's run keeps the clock's frame time";
+
+    const struct {
+        std::vector<const char*> args;
+        const char* message;
+    } bad[] = {
+        {{"--play"}, "--play needs a value"},
+        {{"--record"}, "--record needs a value"},
+        {{"--screenshot-every", "5"}, "--screenshot-every needs two values"},
+        {{"--screenshot-every", "0", "dir"}, "--screenshot-every needs a positive number of frames, not 0"},
+    };
+    for (const auto& c : bad) {
+        GameOptions rejected;
+        EXPECT_FALSE(Parse(c.args, &rejected, &message)) << c.message;
+        EXPECT_EQ(message, c.message);
+    }
+}

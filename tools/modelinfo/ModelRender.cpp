@@ -4,10 +4,8 @@
 #include "animation/ModelParser.h"
 #include "animation/NodeManager.h"
 #include "log/Logger.h"
-#include "platform/gfx/GlDevice.h"
+#include "platform/gfx/HeadlessGlDevice.h"
 #include "platform/gfx/ImageFile.h"
-
-#include <SDL.h>
 
 #include <cmath>
 #include <filesystem>
@@ -60,35 +58,14 @@ bool DrawModel(Direct3DDevice* device, ModelData& data, float frame, std::vector
 
 /// Creates a hidden window and a device on it, draws and reads back; false with the reason.
 bool Render(ModelData& data, float frame, std::vector<std::uint8_t>& rgba, std::string& error) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot start video (") + SDL_GetError() +
-                "); without a display run with SDL_VIDEODRIVER=offscreen";
-        return false;
-    }
-    SDL_Window* window = SDL_CreateWindow("olmadra-modelinfo", 0, 0, ModelRenderSize, ModelRenderSize,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) {
-        error = std::string("cannot create a window: ") + SDL_GetError();
-        return false;
-    }
-    D3DPRESENT_PARAMETERS params;
-    params.BackBufferWidth = ModelRenderSize;
-    params.BackBufferHeight = ModelRenderSize;
-    params.BackBufferFormat = D3DFMT_X8R8G8B8;
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D24S8;
-    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    Direct3DDevice* device = nullptr;
+    HeadlessGlDevice headless;
     std::string message;
-    bool drawn = false;
-    if (FAILED(CreateGlDevice(window, params, D3DCREATE_HARDWARE_VERTEXPROCESSING, &device, &message))) {
+    if (FAILED(headless.Open(ModelRenderSize, ModelRenderSize,
+                             HeadlessGlDevice::Parameters(ModelRenderSize, ModelRenderSize), &message))) {
         error = "cannot create a graphics device: " + message;
-    } else {
-        drawn = DrawModel(device, data, frame, rgba, error);
-        device->Release();
+        return false;
     }
-    SDL_DestroyWindow(window);
-    return drawn;
+    return DrawModel(headless.Device(), data, frame, rgba, error);
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #include "platform/gfx/GlDevice.h"
 
 #include "platform/gfx/Direct3DDevice.h"
+#include "platform/gfx/HeadlessGlDevice.h"
 #include "platform/gfx/ImageFile.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -53,40 +54,25 @@ void ScreenQuad(ScreenVertex quad[4], float x1, float y1, float x2, float y2, D3
 class GlDeviceTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        }
-        window = SDL_CreateWindow("gfx test", 0, 0, int(kWidth), int(kHeight),
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        Create(D3DPRESENT_INTERVAL_IMMEDIATE);
+        D3DPRESENT_PARAMETERS params = HeadlessGlDevice::Parameters(kWidth, kHeight);
+        std::string message;
+        ASSERT_EQ(headless.Open(int(kWidth), int(kHeight), params, &message), S_OK) << message;
+        device = headless.Device();
     }
 
     void TearDown() override {
         if (device != nullptr) {
-            EXPECT_EQ(device->Release(), 0u);
-        }
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
+            EXPECT_EQ(headless.ReleaseDevice(), 0u);
         }
     }
 
     void Create(UINT interval) {
-        if (device != nullptr) {
-            device->Release();
-            device = nullptr;
-        }
-        D3DPRESENT_PARAMETERS params;
-        params.BackBufferWidth = kWidth;
-        params.BackBufferHeight = kHeight;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
+        device = nullptr;
+        D3DPRESENT_PARAMETERS params = HeadlessGlDevice::Parameters(kWidth, kHeight);
         params.PresentationInterval = interval;
         std::string message;
-        ASSERT_EQ(CreateGlDevice(window, params, D3DCREATE_HARDWARE_VERTEXPROCESSING, &device, &message),
-                  S_OK)
-            << message;
+        ASSERT_EQ(headless.CreateDevice(params, &message), S_OK) << message;
+        device = headless.Device();
     }
 
     void ClearTo(D3DCOLOR colour) {
@@ -171,7 +157,7 @@ protected:
         square[5] = bl;
     }
 
-    SDL_Window* window = nullptr;
+    HeadlessGlDevice headless;
     Direct3DDevice* device = nullptr;
     std::vector<std::uint8_t> frame;
     UINT frameWidth = 0;
@@ -614,6 +600,60 @@ TEST_F(GlDeviceTest, ResetResizesAfterDefaultPoolResourcesAreReleased) {
     ASSERT_EQ(device->Reset(&params), S_OK);
     EXPECT_EQ(params.BackBufferWidth, kWidth);
     EXPECT_EQ(params.BackBufferHeight, kHeight);
+}
+
+TEST_F(GlDeviceTest, ResetUnbindsDefaultPoolResourcesHeldOnlyByTheDevice) {
+    Direct3DVertexBuffer* vb = nullptr;
+    Direct3DIndexBuffer* ib = nullptr;
+    Direct3DTexture* texture = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(96, D3DUSAGE_WRITEONLY, kScreenFvf, D3DPOOL_DEFAULT, &vb, nullptr),
+              S_OK);
+    ASSERT_EQ(
+        device->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib, nullptr),
+        S_OK);
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr), S_OK);
+    device->SetStreamSource(0, vb, 0, sizeof(ScreenVertex));
+    device->SetIndices(ib);
+    device->SetTexture(0, texture);
+    D3DPRESENT_PARAMETERS params = HeadlessGlDevice::Parameters(kWidth, kHeight);
+
+    // Still held by the caller: the reset fails.
+    EXPECT_EQ(device->Reset(&params), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    device->SetStreamSource(0, vb, 0, sizeof(ScreenVertex));
+    device->SetIndices(ib);
+    device->SetTexture(0, texture);
+
+    // Only the device's bindings are left: the reset drops them and succeeds.
+    vb->Release();
+    ib->Release();
+    texture->Release();
+    ASSERT_EQ(device->Reset(&params), S_OK);
+    EXPECT_EQ(device->TestCooperativeLevel(), S_OK);
+    Direct3DTexture* bound = texture;
+    ASSERT_EQ(device->GetTexture(0, &bound), S_OK);
+    EXPECT_EQ(bound, nullptr);
+
+    ClearTo(0xFF000000);
+    device->BeginScene();
+    DrawScreenQuad(0, 0, 20, 20, 0xFF00FF00);
+    device->EndScene();
+    ReadFrame();
+    ExpectPixel(10, 10, {0, 255, 0});
+}
+
+TEST_F(GlDeviceTest, ReleasingTheDeviceWithBoundResourcesFreesThem) {
+    Direct3DVertexBuffer* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(96, D3DUSAGE_WRITEONLY, kScreenFvf, D3DPOOL_DEFAULT, &vb, nullptr),
+              S_OK);
+    Direct3DTexture* texture = MakeTexture(2, 2, D3DFMT_A8R8G8B8, 4, [](UINT, UINT) { return 0xFFFFFFFFu; });
+    device->SetStreamSource(0, vb, 0, sizeof(ScreenVertex));
+    device->SetTexture(0, texture);
+    device->SetTexture(1, texture);
+    vb->Release();
+    texture->Release();
+    EXPECT_EQ(headless.ReleaseDevice(), 0u);
+    device = nullptr;
 }
 
 TEST_F(GlDeviceTest, LostDeviceRefusesToPresentUntilReset) {

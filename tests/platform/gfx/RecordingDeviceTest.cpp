@@ -19,6 +19,24 @@ protected:
     }
     ~RecordingDeviceTest() override { EXPECT_EQ(device->Release(), 0u); }
 
+    /// Creates a vertex buffer, an index buffer and a texture in pool, binds them (the texture to
+    /// stages 0 and 3) and drops the references of their creation: only the bindings hold them.
+    void BindResourcesHeldByTheDeviceOnly(D3DPOOL pool) {
+        Direct3DVertexBuffer* vb = nullptr;
+        Direct3DIndexBuffer* ib = nullptr;
+        Direct3DTexture* texture = nullptr;
+        ASSERT_EQ(device->CreateVertexBuffer(96, 0, 0, pool, &vb, nullptr), S_OK);
+        ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, pool, &ib, nullptr), S_OK);
+        ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, pool, &texture, nullptr), S_OK);
+        device->SetStreamSource(0, vb, 0, 24);
+        device->SetIndices(ib);
+        device->SetTexture(0, texture);
+        device->SetTexture(3, texture);
+        vb->Release();
+        ib->Release();
+        texture->Release();
+    }
+
     RecordingDevice* device;
 };
 
@@ -134,6 +152,36 @@ TEST_F(RecordingDeviceTest, ResetNeedsDefaultPoolResourcesReleasedAndRestoresDef
     EXPECT_EQ(viewport.Height, 480u);
     EXPECT_EQ(device->LiveResources(), 1);
     managed->Release();
+}
+
+TEST_F(RecordingDeviceTest, ResetDropsTheDevicesOwnBindingsOfDefaultPoolResources) {
+    BindResourcesHeldByTheDeviceOnly(D3DPOOL_DEFAULT);
+    EXPECT_EQ(device->LiveResources(), 3);
+    D3DPRESENT_PARAMETERS params = device->PresentParameters();
+    ASSERT_EQ(device->Reset(&params), S_OK);
+    EXPECT_EQ(device->LiveResources(), 0);
+    Direct3DVertexBuffer* bound = nullptr;
+    UINT offset = 1, stride = 1;
+    ASSERT_EQ(device->GetStreamSource(0, &bound, &offset, &stride), S_OK);
+    EXPECT_EQ(bound, nullptr);
+}
+
+TEST_F(RecordingDeviceTest, ResetStillFailsWhileTheCallerHoldsABoundDefaultPoolResource) {
+    Direct3DVertexBuffer* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(96, 0, 0, D3DPOOL_DEFAULT, &vb, nullptr), S_OK);
+    device->SetStreamSource(0, vb, 0, 24);
+    D3DPRESENT_PARAMETERS params = device->PresentParameters();
+    EXPECT_EQ(device->Reset(&params), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(vb->Release(), 0u); // the failed reset left no reference of the device's behind
+    EXPECT_EQ(device->Reset(&params), S_OK);
+}
+
+TEST_F(RecordingDeviceTest, DestroyingTheDeviceWithBoundResourcesReleasesThem) {
+    // The fixture releases the device while the bindings hold the last references (ASan checks
+    // that nothing reports into a destroyed device).
+    BindResourcesHeldByTheDeviceOnly(D3DPOOL_MANAGED);
+    EXPECT_EQ(device->LiveResources(), 3);
 }
 
 TEST_F(RecordingDeviceTest, LostDeviceReportsLostThenNotResetUntilReset) {
