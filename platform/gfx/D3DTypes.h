@@ -4,25 +4,11 @@
 // defined by us; the device (Direct3DDevice.h) interprets them over OpenGL.
 #include "platform/Result.h"
 #include "platform/math/D3DXMath.h"
+#include "platform/window/WinTypes.h"
 
 #include <cstdint>
 
-// ---------------------------------------------------------------------------------------------
-// Basic scalar types.
-
-using DWORD = std::uint32_t;
-using UINT = std::uint32_t;
-using INT = std::int32_t;
 using ULONG = std::uint32_t;
-using BYTE = std::uint8_t;
-using WORD = std::uint16_t;
-using BOOL = int;
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
 
 class Window;
 /// Handle of a window of ours; null when there is none.
