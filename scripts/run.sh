@@ -9,8 +9,10 @@ bash "$root/scripts/build.sh"
 build="${OLMADRA_BUILD_DIR:-$root/build}"
 cd "$build/media"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
-  echo "run: no display found; running headless (SDL offscreen driver, no sound)"
+  echo "run: no display found; playing the bundled demo match headless (SDL offscreen driver, no sound)"
   export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-  exec "$build/game/olmadra" --frames 600 "$@"
+  mkdir -p "$build/screenshots"
+  exec "$build/game/olmadra" --present immediate --play demo.txt \
+    --screenshot-every 150 "$build/screenshots" --screenshot "$build/screenshots/last.png" "$@"
 fi
 exec "$build/game/olmadra" "$@"

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,8 +29,11 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
+/// A scratch path of this test process: tests run in parallel processes and must not share files.
 fs::path scratch(const std::string& name) {
-    return fs::temp_directory_path() / ("olmadra-main-test-" + name);
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return fs::temp_directory_path() /
+           ("olmadra-main-test-" + std::to_string(::getpid()) + "-" + test + "-" + name);
 }
 
 /// Runs the game in the media folder, headless and unpaced, with the arguments.
