@@ -7,4 +7,5 @@ bash "$root/scripts/build.sh"
 build="${OLMADRA_BUILD_DIR:-$root/build}"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 cd "$build"
-ctest --output-on-failure --timeout 600 -j2 "$@"
+# One test at a time: several tests of one executable share its working directory and file names.
+ctest --output-on-failure --timeout 600 "$@"

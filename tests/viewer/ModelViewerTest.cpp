@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 /// A bone moving along x over frames 0 to 4 and a quad hanging under it.
@@ -58,7 +60,7 @@ protected:
     ModelViewerTest() { std::ofstream(path) << Model; }
     ~ModelViewerTest() override {
         viewer.Destroy();
-        std::remove(path);
+        std::remove(path.c_str());
         // A device released with objects still bound touches its resource table after destroying it.
         device->SetStreamSource(0, nullptr, 0, 0);
         device->SetIndices(nullptr);
@@ -72,7 +74,7 @@ protected:
         viewer.Reload();
         ASSERT_NE(g_pLog, nullptr);
         g_pLog->SetListener([this](const char* line) { log.emplace_back(line); });
-        ASSERT_EQ(viewer.LoadModel(path), S_OK);
+        ASSERT_EQ(viewer.LoadModel(path.c_str()), S_OK);
     }
 
     /// One frame as the game runs it; returns the number of mesh draws and remembers the frame
@@ -95,7 +97,8 @@ protected:
         return draws;
     }
 
-    const char* path = "model_viewer_test.xml";
+    /// Tests run in parallel processes in one directory: each writes a model file of its own.
+    const std::string path = "model_viewer_test-" + std::to_string(::getpid()) + ".xml";
     RecordingDevice* device = new RecordingDevice();
     ModelViewer viewer;
     std::vector<std::string> log;
