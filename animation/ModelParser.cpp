@@ -2,6 +2,7 @@
 
 #include "animation/BuildMergedVertices.h"
 #include "animation/SplitByMaterial.h"
+#include "animation/ValueSyntax.h"
 #include "log/Logger.h"
 
 #include <algorithm>
@@ -44,126 +45,24 @@ std::string Format(const char* format, ...) {
         }                                                                                                    \
     } while (false)
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+using ValueSyntax::ReadDecimal;
+using ValueSyntax::ReadInteger;
 
-/// atoi of a token, saturated to the 32-bit range instead of overflowing.
-std::int32_t ReadInteger(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && IsSpace(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t value = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        value = std::min(limit, value * 10 + (text[i] - '0'));
-    }
-    if (negative) {
-        return static_cast<std::int32_t>(-value);
-    }
-    return static_cast<std::int32_t>(std::min(value, limit - 1));
-}
-
-/// The decimal texts an exporter writes ("-12.345678"): at most 15 digits, no exponent. Their value
-/// is a quotient of two doubles held exactly, so one rounded division gives what strtod gives
-/// (Clinger's fast path). False for every other text, which takes the general reading.
-bool ReadPlainDecimal(std::string_view text, double& value) {
-    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    constexpr int maxDigits = 15;
-    std::int64_t mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    size_t i = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        if (++digits > maxDigits) {
-            return false;
-        }
-        mantissa = mantissa * 10 + (text[i] - '0');
-    }
-    if (i < text.size() && text[i] == '.') {
-        for (++i; i < text.size() && IsDigit(text[i]); ++i, ++decimals) {
-            if (++digits > maxDigits) {
-                return false;
-            }
-            mantissa = mantissa * 10 + (text[i] - '0');
-        }
-    }
-    const bool exponentOrHex =
-        i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'x' || text[i] == 'X');
-    if (digits == 0 || exponentOrHex) {
-        return false;
-    }
-    value = static_cast<double>(mantissa) / powers[decimals];
-    return true;
-}
-
-/// atof of a token, as a 32-bit float.
-float ReadDecimal(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && IsSpace(text[i])) {
-        ++i;
-    }
-    std::string_view rest = text.substr(i);
-    bool negative = false;
-    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-        negative = rest.front() == '-';
-        rest.remove_prefix(1);
-    }
-    if (rest.empty() || rest.front() == '+' || rest.front() == '-') {
-        return 0.0f;
-    }
-    double value = 0;
-    if (!ReadPlainDecimal(rest, value)) {
-        const bool hex = rest.size() > 1 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X');
-        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-        if (hex || error == std::errc::result_out_of_range) {
-            // Rare forms: let the C library decide, as atof does.
-            char copy[ModelParser::MaxValue + 1];
-            const size_t length = std::min(rest.size(), sizeof copy - 1);
-            std::memcpy(copy, rest.data(), length);
-            copy[length] = '\0';
-            value = std::strtod(copy, nullptr);
-        } else if (error != std::errc()) {
-            value = 0;
-        }
-    }
-    return static_cast<float>(negative ? -value : value);
-}
-
-bool IsTupleDelimiter(char c) {
-    return c == ' ' || c == '[' || c == ']' || c == ',' || c == '\n';
-}
-
-/// The first N tokens of a tuple text; false when it has fewer.
-template <size_t N>
-bool Tokens(const char* text, std::array<std::string_view, N>& tokens) {
+/// Reads the first N tokens of a tuple text with `readToken` (a ValueSyntax token reader); false,
+/// with `out` untouched, when the text has fewer.
+template <class T, size_t N, class ReadToken>
+bool ReadTuple(const char* text, std::array<T, N>& out, ReadToken readToken) {
     if (text == nullptr) {
         return false;
     }
-    const char* p = text;
-    for (size_t k = 0; k < N; ++k) {
-        while (*p != '\0' && IsTupleDelimiter(*p)) {
-            ++p;
-        }
-        if (*p == '\0') {
+    std::array<T, N> values{};
+    for (T& value : values) {
+        if (!ValueSyntax::SkipToToken(text)) {
             return false;
         }
-        const char* begin = p;
-        while (*p != '\0' && !IsTupleDelimiter(*p)) {
-            ++p;
-        }
-        tokens[k] = std::string_view(begin, static_cast<size_t>(p - begin));
+        value = readToken(text);
     }
+    out = values;
     return true;
 }
 
@@ -183,9 +82,8 @@ public:
         return list;
     }
 
-    /// The text of node `index` of a list selected by `path`, into `m_value`.
-    const char* Text(const XmlNodeList& list, int index, const char* path) {
-        const XmlNode node = list.Item(index);
+    /// The text of `node`, node `index` of those `path` selects, into `m_value`.
+    const char* Text(const XmlNode& node, const char* path, int index) {
         if (node.IsNull()) {
             Throw(Format("%s %d is missing", path, index));
         }
@@ -201,7 +99,7 @@ public:
         if (list.Length() == 0) {
             Throw(Format("%s is missing", path));
         }
-        return Text(list, 0, path);
+        return Text(list.Item(0), path, 0);
     }
 
     /// The attribute `name` of `node` into `m_value`, or null when the node has no such attribute.
@@ -225,19 +123,42 @@ public:
         return value;
     }
 
-    /// Fills `out` with one entry per node of `path` under `node`, each read by `read` from its
-    /// text; a text `read` rejects fails, naming the node and the text.
+    /// Calls `visit(element, index)` for each node of `path` under `node`; returns their number.
+    template <class Visit>
+    int Each(const XmlNode& node, const char* path, Visit&& visit) const {
+        const int count = XmlDocument::ForEachElement(node, path, visit);
+        if (count < 0) {
+            Throw(Format("cannot select %s", path));
+        }
+        return count;
+    }
+
+    /// Fills `out` with one entry per node of `path` under `node`, in node order, each by
+    /// `fill(element, index, entry)`. A failure leaves `out` as if it had been sized to the node
+    /// count first: the entries read, then default ones.
+    template <class T, class Fill>
+    void ReadEach(const XmlNode& node, const char* path, std::vector<T>& out, Fill&& fill) {
+        out.clear();
+        try {
+            Each(node, path,
+                 [&](const XmlNode& element, int index) { fill(element, index, out.emplace_back()); });
+        } catch (const StepFailure&) {
+            out.resize(static_cast<size_t>(Each(node, path, [](const XmlNode&, int) {})));
+            throw;
+        }
+    }
+
+    /// ReadEach with each entry read from its node's text by `read`; a text `read` rejects fails,
+    /// naming the node and the text.
     template <class T, class Read>
     void ReadList(const XmlNode& node, const char* path, std::vector<T>& out, Read read,
                   const char* expected) {
-        const XmlNodeList list = Select(&node, path);
-        out.resize(static_cast<size_t>(list.Length()));
-        for (int k = 0; k < list.Length(); ++k) {
-            const char* text = Text(list, k, path);
-            if (!read(text, out[static_cast<size_t>(k)])) {
-                Throw(Format("%s %d \"%s\" does not hold %s", path, k, text, expected));
+        ReadEach(node, path, out, [&](const XmlNode& element, int index, T& entry) {
+            const char* text = Text(element, path, index);
+            if (!read(text, entry)) {
+                Throw(Format("%s %d \"%s\" does not hold %s", path, index, text, expected));
             }
-        }
+        });
     }
 
     /// Rows of a transform from the nodes of `path` under `node`; more than four rows fail.
@@ -247,7 +168,7 @@ public:
             Throw(Format("%s has %d rows; a transform has 4", path, list.Length()));
         }
         for (int r = 0; r < list.Length(); ++r) {
-            const char* text = Text(list, r, path);
+            const char* text = Text(list.Item(r), path, r);
             std::array<float, 4> row{};
             if (!ModelParser::ReadFloats4(text, row)) {
                 Throw(Format("%s %d \"%s\" does not hold four numbers", path, r, text));
@@ -267,17 +188,14 @@ private:
 template <class Key, class Read>
 void ReadKeys(StepReader& reader, const XmlNode& node, const char* path, std::vector<Key>& keys, Read read,
               const char* expected) {
-    const XmlNodeList list = reader.Select(&node, path);
-    keys.resize(static_cast<size_t>(list.Length()));
-    for (int k = 0; k < list.Length(); ++k) {
-        Key& key = keys[static_cast<size_t>(k)];
-        key.frame = ReadDecimal(reader.RequiredAttribute(list.Item(k), "Frame", path, k));
-        const char* text = reader.Text(list, k, path);
+    reader.ReadEach(node, path, keys, [&](const XmlNode& element, int k, Key& key) {
+        key.frame = ReadDecimal(reader.RequiredAttribute(element, "Frame", path, k));
+        const char* text = reader.Text(element, path, k);
         NOTE("[%d]th [%f]frame key=%s", k, static_cast<double>(key.frame), text);
         if (!read(text, key.value)) {
             Throw(Format("%s %d \"%s\" does not hold %s", path, k, text, expected));
         }
-    }
+    });
 }
 
 bool ReadQuaternion(const char* text, D3DXQUATERNION& out) {
@@ -298,57 +216,42 @@ ModelParser::~ModelParser() {
 }
 
 bool ModelParser::ReadInts3(const char* text, std::array<std::int32_t, 3>& out) {
-    std::array<std::string_view, 3> tokens;
-    if (!Tokens(text, tokens)) {
-        return false;
-    }
-    for (size_t k = 0; k < 3; ++k) {
-        out[k] = ReadInteger(tokens[k]);
-    }
-    return true;
+    return ReadTuple(text, out, ValueSyntax::ReadIntegerToken);
 }
 
 bool ModelParser::ReadFloats2(const char* text, D3DXVECTOR2& out) {
-    std::array<std::string_view, 2> tokens;
-    if (!Tokens(text, tokens)) {
+    std::array<float, 2> values;
+    if (!ReadTuple(text, values, ValueSyntax::ReadDecimalToken)) {
         return false;
     }
-    out = D3DXVECTOR2(ReadDecimal(tokens[0]), ReadDecimal(tokens[1]));
+    out = D3DXVECTOR2(values[0], values[1]);
     return true;
 }
 
 bool ModelParser::ReadFloats3(const char* text, D3DXVECTOR3& out) {
-    std::array<std::string_view, 3> tokens;
-    if (!Tokens(text, tokens)) {
+    std::array<float, 3> values;
+    if (!ReadTuple(text, values, ValueSyntax::ReadDecimalToken)) {
         return false;
     }
-    out = D3DXVECTOR3(ReadDecimal(tokens[0]), ReadDecimal(tokens[1]), ReadDecimal(tokens[2]));
+    out = D3DXVECTOR3(values[0], values[1], values[2]);
     return true;
 }
 
 bool ModelParser::ReadFloats4(const char* text, std::array<float, 4>& out) {
-    std::array<std::string_view, 4> tokens;
-    if (!Tokens(text, tokens)) {
-        return false;
-    }
-    for (size_t k = 0; k < 4; ++k) {
-        out[k] = ReadDecimal(tokens[k]);
-    }
-    return true;
+    return ReadTuple(text, out, ValueSyntax::ReadDecimalToken);
 }
 
 bool ModelParser::ReadColor(const char* text, MaterialSlot::Color& out) {
-    std::array<std::string_view, 4> tokens;
-    if (!Tokens(text, tokens)) {
+    // The first token is a word naming the colour; the channels are divided in double, as atof
+    // gives them.
+    std::array<double, 4> values;
+    auto readChannel = [](const char*& p) { return static_cast<double>(ValueSyntax::ReadDecimalToken(p)); };
+    if (!ReadTuple(text, values, readChannel)) {
         return false;
     }
-    // The first token is a word naming the colour; the decimal reading works in double, as atof.
-    auto channel = [](std::string_view token) {
-        return static_cast<float>(static_cast<double>(ReadDecimal(token)) / 255.0);
-    };
-    out.r = channel(tokens[1]);
-    out.g = channel(tokens[2]);
-    out.b = channel(tokens[3]);
+    out.r = static_cast<float>(values[1] / 255.0);
+    out.g = static_cast<float>(values[2] / 255.0);
+    out.b = static_cast<float>(values[3] / 255.0);
     return true;
 }
 
@@ -429,7 +332,7 @@ bool ModelParser::ParseInfo(ModelData& data) {
         const XmlNodeList names = reader.Select(nullptr, namePath);
         data.m_objname.assign(static_cast<size_t>(names.Length()), std::string());
         for (int i = 0; i < names.Length(); ++i) {
-            data.m_objname[static_cast<size_t>(i)] = reader.Text(names, i, namePath);
+            data.m_objname[static_cast<size_t>(i)] = reader.Text(names.Item(i), namePath, i);
             NOTE("Objects[%d] = %s", i, data.m_objname[static_cast<size_t>(i)].c_str());
         }
 
@@ -437,7 +340,7 @@ bool ModelParser::ParseInfo(ModelData& data) {
         const XmlNodeList bones = reader.Select(nullptr, bonePath);
         data.m_boneid.assign(static_cast<size_t>(bones.Length()), 0);
         for (int i = 0; i < bones.Length(); ++i) {
-            reader.Text(bones, i, bonePath);
+            reader.Text(bones.Item(i), bonePath, i);
             const std::int32_t id = ReadInteger(reader.RequiredAttribute(bones.Item(i), "ID", bonePath, i));
             data.m_boneid[static_cast<size_t>(i)] = id;
             if (id < 0 || static_cast<size_t>(id) >= data.m_objname.size()) {
@@ -483,7 +386,7 @@ bool ModelParser::ParseMaterial(ModelData& data) {
             for (const auto& [path, name] : maps) {
                 const XmlNodeList list = reader.Select(&node, path);
                 if (list.Length() > 0) {
-                    *name = reader.Text(list, 0, path);
+                    *name = reader.Text(list.Item(0), path, 0);
                 }
             }
         }
@@ -604,16 +507,13 @@ bool ModelParser::ParseTriIndex(ModelObject& object, const XmlNode& node) {
                 ReadInteger(reader.RequiredAttribute(header.Item(0), "MaterialCount", "TriIndex", 0));
         }
         const char* path = "TriIndex/Value";
-        const XmlNodeList faces = reader.Select(&node, path);
-        object.m_triindex.resize(static_cast<size_t>(faces.Length()));
-        for (int k = 0; k < faces.Length(); ++k) {
-            TriFace& face = object.m_triindex[static_cast<size_t>(k)];
-            face.matID = ReadInteger(reader.RequiredAttribute(faces.Item(k), "MaterialID", path, k));
-            const char* text = reader.Text(faces, k, path);
+        reader.ReadEach(node, path, object.m_triindex, [&](const XmlNode& element, int k, TriFace& face) {
+            face.matID = ReadInteger(reader.RequiredAttribute(element, "MaterialID", path, k));
+            const char* text = reader.Text(element, path, k);
             if (!ReadInts3(text, face.index)) {
                 Throw(Format("%s %d \"%s\" does not hold three integers", path, k, text));
             }
-        }
+        });
     });
 }
 
@@ -633,33 +533,26 @@ bool ModelParser::ParseVertexWeight(ModelObject& object, const XmlNode& node) {
     return Guard([&] {
         StepReader reader(m_document);
         const char* path = "VertexWeight/Vertex";
-        const XmlNodeList vertices = reader.Select(&node, path);
-        if (vertices.Length() == 0) {
-            object.m_skin = false;
-            return;
-        }
-        object.m_skin = true;
-        object.m_vertweight.resize(static_cast<size_t>(vertices.Length()));
-        for (int i = 0; i < vertices.Length(); ++i) {
-            const XmlNode vertex = vertices.Item(i);
-            const XmlNodeList values = reader.Select(&vertex, "Value");
-            VertWeight& weight = object.m_vertweight[static_cast<size_t>(i)];
-            weight.ID.assign(static_cast<size_t>(values.Length()), 0);
-            weight.fWeight.assign(static_cast<size_t>(values.Length()), 0.0f);
-            try {
-                for (int j = 0; j < values.Length(); ++j) {
-                    const size_t at = static_cast<size_t>(j);
-                    weight.ID[at] =
-                        ReadInteger(reader.RequiredAttribute(values.Item(j), "BoneID", "Value", j));
-                    NOTE("vertex[%d] Bone ID=%d", i, weight.ID[at]);
-                    weight.fWeight[at] = ReadDecimal(reader.Text(values, j, "Value"));
-                    NOTE("vertex[%d] Bone Weight=%f", i, static_cast<double>(weight.fWeight[at]));
+        object.m_skin = false;
+        reader.ReadEach(
+            node, path, object.m_vertweight, [&](const XmlNode& vertex, int i, VertWeight& weight) {
+                object.m_skin = true;
+                const int count = reader.Each(vertex, "Value", [](const XmlNode&, int) {});
+                weight.ID.assign(static_cast<size_t>(count), 0);
+                weight.fWeight.assign(static_cast<size_t>(count), 0.0f);
+                try {
+                    reader.Each(vertex, "Value", [&](const XmlNode& value, int j) {
+                        const size_t at = static_cast<size_t>(j);
+                        weight.ID[at] = ReadInteger(reader.RequiredAttribute(value, "BoneID", "Value", j));
+                        NOTE("vertex[%d] Bone ID=%d", i, weight.ID[at]);
+                        weight.fWeight[at] = ReadDecimal(reader.Text(value, "Value", j));
+                        NOTE("vertex[%d] Bone Weight=%f", i, static_cast<double>(weight.fWeight[at]));
+                    });
+                } catch (StepFailure& failure) {
+                    failure.reason = Format("%s %d: ", path, i) + failure.reason;
+                    throw;
                 }
-            } catch (StepFailure& failure) {
-                failure.reason = Format("%s %d: ", path, i) + failure.reason;
-                throw;
-            }
-        }
+            });
     });
 }
 

@@ -12,55 +12,14 @@ bool IsNameChar(char c) {
            c == '-' || c == '.' || static_cast<unsigned char>(c) >= 0x80;
 }
 
-/// True for a path made only of element names joined by '/' ("Body/Info/ObjectCount"), which is
-/// walked directly instead of through the XPath engine (same nodes, same order).
-bool IsChildPath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.back() == '/') {
-        return false;
-    }
-    char previous = '/';
-    for (char c : path) {
-        if (c == '/') {
-            if (previous == '/') {
-                return false;
-            }
-        } else if (!IsNameChar(c) || (previous == '/' && (c == '-' || c == '.' || (c >= '0' && c <= '9')))) {
-            return false;
-        }
-        previous = c;
-    }
-    return true;
-}
-
-/// Appends the elements that the child path `path` (a valid IsChildPath text) reaches from `node`,
-/// in document order.
-void CollectChildPath(const pugi::xml_node& node, const char* path, std::vector<XmlNode>& out) {
-    const char* slash = std::strchr(path, '/');
-    if (slash == nullptr) {
-        for (pugi::xml_node child : node.children(path)) {
-            if (child.type() == pugi::node_element) {
-                out.emplace_back(child);
-            }
-        }
-        return;
-    }
-    const std::string name(path, static_cast<size_t>(slash - path));
-    for (pugi::xml_node child : node.children(name.c_str())) {
-        if (child.type() == pugi::node_element) {
-            CollectChildPath(child, slash + 1, out);
-        }
-    }
-}
-
 XmlNodeList Select(const XmlNode& context, const char* path) {
     if (path == nullptr) {
         return XmlNodeList();
     }
-    if (IsChildPath(path)) {
+    if (XmlDocument::IsChildPath(path)) {
         std::vector<XmlNode> nodes;
-        if (!context.IsAttribute()) {
-            CollectChildPath(context.Element(), path, nodes);
-        }
+        XmlDocument::ForEachElement(context, path,
+                                    [&](const XmlNode& element, int) { nodes.push_back(element); });
         return XmlNodeList(std::move(nodes));
     }
     try {
@@ -99,6 +58,12 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+bool IsText(pugi::xml_node_type type) {
+    return type == pugi::node_pcdata || type == pugi::node_cdata;
+}
+
+/// Copies `text` with its terminator into `buffer` of `size` bytes; false, with the buffer
+/// untouched, when the text is longer than size - 1 bytes.
 bool CopyBounded(std::string_view text, char* buffer, std::size_t size) {
     if (buffer == nullptr || text.size() >= size) {
         return false;
@@ -108,7 +73,52 @@ bool CopyBounded(std::string_view text, char* buffer, std::size_t size) {
     return true;
 }
 
+/// CopyBounded of `text` without its leading and trailing blanks. Only the first `size` bytes are
+/// measured unless the text is longer, so a short value costs no full-length scan.
+bool CopyTrimmed(const char* text, char* buffer, std::size_t size) {
+    while (IsBlank(*text)) {
+        ++text;
+    }
+    std::size_t length = strnlen(text, size);
+    if (length == size) {
+        length += std::strlen(text + size);
+    }
+    while (length > 0 && IsBlank(text[length - 1])) {
+        --length;
+    }
+    return CopyBounded(std::string_view(text, length), buffer, size);
+}
+
+/// The attribute `name` of `element`, or a null attribute.
+pugi::xml_attribute FindAttribute(const pugi::xml_node& element, const char* name) {
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        if (XmlDocument::NameIs(attribute.name(), name)) {
+            return attribute;
+        }
+    }
+    return pugi::xml_attribute();
+}
+
 } // namespace
+
+bool XmlDocument::IsChildPath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') {
+        return false;
+    }
+    char previous = '/';
+    for (char c : path) {
+        if (c == '/') {
+            if (previous == '/') {
+                return false;
+            }
+        } else if (!IsNameChar(c) || (previous == '/' && (c == '-' || c == '.' || (c >= '0' && c <= '9')))) {
+            return false;
+        }
+        previous = c;
+    }
+    return true;
+}
 
 XmlDocument::XmlDocument() : m_document(std::make_unique<pugi::xml_document>()) {}
 
@@ -169,44 +179,35 @@ bool XmlDocument::GetText(const XmlNode& node, char* buffer, std::size_t size) c
     if (node.IsNull()) {
         return false;
     }
-    std::string_view text;
-    std::string gathered;
-    const pugi::xml_node& element = node.Element();
-    const pugi::xml_node_type type = element.type();
     if (node.IsAttribute()) {
-        text = node.Attribute().value();
-    } else if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-        text = element.value();
-    } else {
-        const pugi::xml_node first = element.first_child();
-        const pugi::xml_node_type firstType = first.type();
-        if ((firstType == pugi::node_pcdata || firstType == pugi::node_cdata) && !first.next_sibling()) {
-            text = first.value();
-        } else {
-            AppendText(element, gathered);
-            text = gathered;
-        }
+        return CopyTrimmed(node.Attribute().value(), buffer, size);
     }
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
+    // Nearly every element holds one text child: take its value without gathering.
+    const pugi::xml_node& element = node.Element();
+    const pugi::xml_node first = element.first_child();
+    if (IsText(first.type()) && IsNullHandle(first.next_sibling())) {
+        return CopyTrimmed(first.value(), buffer, size);
     }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
+    if (IsText(element.type())) {
+        return CopyTrimmed(element.value(), buffer, size);
     }
-    return CopyBounded(text, buffer, size);
+    std::string gathered;
+    AppendText(element, gathered);
+    return CopyTrimmed(gathered.c_str(), buffer, size);
 }
 
 bool XmlDocument::GetAttribute(const XmlNode& node, const char* name, char* buffer, std::size_t size) const {
     if (node.IsNull() || node.IsAttribute() || name == nullptr) {
         return false;
     }
-    const pugi::xml_attribute attribute = node.Element().attribute(name);
+    const pugi::xml_attribute attribute = FindAttribute(node.Element(), name);
     if (!attribute) {
         return false;
     }
-    return CopyBounded(attribute.value(), buffer, size);
+    const char* value = attribute.value();
+    return CopyBounded(std::string_view(value, strnlen(value, size)), buffer, size);
 }
 
 bool XmlDocument::HasAttribute(const XmlNode& node, const char* name) const {
-    return !node.IsNull() && !node.IsAttribute() && name != nullptr && node.Element().attribute(name);
+    return !node.IsNull() && !node.IsAttribute() && name != nullptr && FindAttribute(node.Element(), name);
 }

@@ -3,9 +3,12 @@
 // values, the texts copied into buffers the caller provides.
 #include <pugixml.hpp>
 
+#include <bit>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 /// A node handed out by a selection: an element, an attribute, or null.
@@ -15,6 +18,13 @@ public:
     XmlNode() = default;
     /// An element (or another node of the tree).
     explicit XmlNode(const pugi::xml_node& element) : m_element(element), m_null(!element) {}
+    /// An element known to be there (the walks of XmlDocument), made without asking pugixml.
+    static XmlNode Existing(const pugi::xml_node& element) {
+        XmlNode node;
+        node.m_element = element;
+        node.m_null = false;
+        return node;
+    }
     /// An attribute of `owner`.
     XmlNode(const pugi::xml_attribute& attribute, const pugi::xml_node& owner)
         : m_element(owner), m_attribute(attribute), m_attributeNode(true), m_null(!attribute) {}
@@ -28,8 +38,18 @@ public:
     const pugi::xml_attribute& Attribute() const { return m_attribute; }
 
 private:
-    pugi::xml_node m_element;
-    pugi::xml_attribute m_attribute;
+    // Null handles are copied rather than constructed: pugixml's constructors are library calls.
+    static const pugi::xml_node& NullElement() {
+        static const pugi::xml_node null;
+        return null;
+    }
+    static const pugi::xml_attribute& NullAttribute() {
+        static const pugi::xml_attribute null;
+        return null;
+    }
+
+    pugi::xml_node m_element = NullElement();
+    pugi::xml_attribute m_attribute = NullAttribute();
     bool m_attributeNode = false;
     bool m_null = true;
 };
@@ -90,6 +110,86 @@ public:
     /// True when `node` is an element with an attribute `name` (tells a missing value from one
     /// too long for the caller's buffer).
     bool HasAttribute(const XmlNode& node, const char* name) const;
+
+    /// Calls `visit(element, index)` for each element that `path`, element names joined by '/'
+    /// ("Vertex/Value"), reaches from `node`: the nodes SelectNodes would list, in the same order,
+    /// without building the list. Returns how many were visited, or -1 when `node` is null or an
+    /// attribute or `path` is not such a path. An exception from `visit` ends the walk.
+    template <class Visit>
+    static int ForEachElement(const XmlNode& node, const char* path, Visit&& visit) {
+        if (path == nullptr || node.IsNull() || node.IsAttribute() || !IsChildPath(path)) {
+            return -1;
+        }
+        int count = 0;
+        WalkChildPath(node.Element(), path,
+                      [&](const pugi::xml_node& element) { visit(XmlNode::Existing(element), count++); });
+        return count;
+    }
+
+    /// True for a path made only of element names joined by '/' ("Body/Info/ObjectCount").
+    static bool IsChildPath(std::string_view path);
+
+private:
+    /// Calls `visit(element)` for each element that the child path `path` reaches from `parent`.
+    template <class Visit>
+    static void WalkChildPath(const pugi::xml_node& parent, std::string_view path, Visit&& visit) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        for (pugi::xml_node child = ChildElement(parent, name); !IsNullHandle(child);
+             child = SiblingElement(child, name)) {
+            if (slash == std::string_view::npos) {
+                visit(child);
+            } else {
+                WalkChildPath(child, path.substr(slash + 1), visit);
+            }
+        }
+    }
+    /// The first child element of `parent` named `name`, or the null node.
+    static pugi::xml_node ChildElement(const pugi::xml_node& parent, std::string_view name) {
+        return ElementFrom(parent.first_child(), name);
+    }
+    /// The next sibling element of `element` named `name`, or the null node.
+    static pugi::xml_node SiblingElement(const pugi::xml_node& element, std::string_view name) {
+        return ElementFrom(element.next_sibling(), name);
+    }
+    /// The first element named `name` from `node` on (`node` itself included), or the null node.
+    static pugi::xml_node ElementFrom(pugi::xml_node node, std::string_view name) {
+        for (; !IsNullHandle(node); node = node.next_sibling()) {
+            if (NameIs(node.name(), name) && node.type() == pugi::node_element) {
+                break;
+            }
+        }
+        return node;
+    }
+
+public:
+    /// True for a null node, told without a library call: a pugixml handle is one pointer, null
+    /// for the null node. The walks below ask this once per node.
+    static bool IsNullHandle(const pugi::xml_node& node) {
+        static_assert(sizeof(pugi::xml_node) == sizeof(const void*) &&
+                      std::is_trivially_copyable_v<pugi::xml_node>);
+        return std::bit_cast<const void*>(node) == nullptr;
+    }
+    /// True when the node or attribute name `name` is `expected` (compared here rather than through
+    /// pugixml's named lookups, which cost a library call per node).
+    static bool NameIs(const char* name, std::string_view expected) {
+        for (const char c : expected) {
+            if (*name != c) {
+                return false;
+            }
+            ++name;
+        }
+        return *name == '\0';
+    }
+    /// The same for a terminated `expected`.
+    static bool NameIs(const char* name, const char* expected) {
+        for (; *expected != '\0'; ++expected, ++name) {
+            if (*name != *expected) {
+                return false;
+            }
+        }
+        return *name == '\0';
+    }
 
 private:
     std::unique_ptr<pugi::xml_document> m_document;

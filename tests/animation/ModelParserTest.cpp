@@ -387,6 +387,10 @@ TEST(ModelParserValueTest, IntegerTuples) {
         {"7.9 8x 9 10", true, {7, 8, 9}}, // atoi stops at the first other character
         {"\t1\r 2\r 3", true, {1, 2, 3}}, // tab and carriage return are no delimiters
         {"99999999999 -99999999999 a", true, {2147483647, -2147483647 - 1, 0}},
+        // Digit runs across eight-character blocks, leading zeros, the limits of 32 bits.
+        {"00000000000012 012345678 -0000000001", true, {12, 12345678, -1}},
+        {"2147483647 2147483648 -2147483648", true, {2147483647, 2147483647, -2147483647 - 1}},
+        {"[4294967296,12345678901,1234567890]", true, {2147483647, 2147483647, 1234567890}},
         {"1 2", false, {}},
         {"[ , ]", false, {}},
     };
