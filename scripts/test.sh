@@ -7,5 +7,5 @@ bash "$root/scripts/build.sh"
 build="${OLMADRA_BUILD_DIR:-$root/build}"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 cd "$build"
-# One test at a time: several tests of one executable share its working directory and file names.
-ctest --output-on-failure --timeout 600 "$@"
+# Two tests at a time: each test case is a process of its own with its own scratch files.
+ctest -j2 --output-on-failure --timeout 600 "$@"

@@ -1,7 +1,7 @@
 #pragma once
 // Receives the calls made on resources of a recording device, so that tests see them in the same
 // list as the device's own calls and can make them fail.
-#include "platform/Result.h"
+#include "platform/gfx/D3DTypes.h"
 
 #include <string>
 
@@ -28,4 +28,18 @@ inline HRESULT RecordResourceCall(CallRecorder* recorder, const char* kind, cons
         text.append(", ").append(args);
     }
     return recorder->RecordCall(std::string(kind).append("::").append(method), text);
+}
+
+/// Ends a recorded getter: the failure the recorded call gave, D3DERR_INVALIDCALL without out,
+/// else S_OK with value copied to *out.
+template <class T>
+HRESULT RecordedCopy(HRESULT recorded, const T& value, T* out) {
+    if (FAILED(recorded)) {
+        return recorded;
+    }
+    if (out == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *out = value;
+    return S_OK;
 }

@@ -34,17 +34,7 @@ public:
         return unlocked;
     }
 
-    HRESULT GetDesc(DescType* out) override {
-        const HRESULT hr = Record("GetDesc", {});
-        if (FAILED(hr)) {
-            return hr;
-        }
-        if (out == nullptr) {
-            return D3DERR_INVALIDCALL;
-        }
-        *out = desc;
-        return S_OK;
-    }
+    HRESULT GetDesc(DescType* out) override { return RecordedCopy(Record("GetDesc", {}), desc, out); }
 
     const DescType& Desc() const { return desc; }
     /// The buffer's bytes.

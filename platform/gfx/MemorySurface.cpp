@@ -38,15 +38,7 @@ HRESULT MemorySurface::Record(const char* method, const std::string& args) const
 }
 
 HRESULT MemorySurface::GetDesc(D3DSURFACE_DESC* out) {
-    const HRESULT hr = Record("GetDesc", {});
-    if (FAILED(hr)) {
-        return hr;
-    }
-    if (out == nullptr) {
-        return D3DERR_INVALIDCALL;
-    }
-    *out = desc;
-    return S_OK;
+    return RecordedCopy(Record("GetDesc", {}), desc, out);
 }
 
 HRESULT MemorySurface::LockRect(D3DLOCKED_RECT* out, const RECT* rect, DWORD flags) {

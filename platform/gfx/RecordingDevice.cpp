@@ -181,15 +181,7 @@ HRESULT RecordingDevice::TestCooperativeLevel() {
 }
 
 HRESULT RecordingDevice::GetDeviceCaps(D3DCAPS9* caps) {
-    const HRESULT hr = RecordCall("GetDeviceCaps", {});
-    if (FAILED(hr)) {
-        return hr;
-    }
-    if (caps == nullptr) {
-        return D3DERR_INVALIDCALL;
-    }
-    *caps = deviceCaps;
-    return S_OK;
+    return RecordedCopy(RecordCall("GetDeviceCaps", {}), deviceCaps, caps);
 }
 
 HRESULT RecordingDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,

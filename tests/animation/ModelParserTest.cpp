@@ -3,6 +3,8 @@
 #include "animation/ModelSummary.h"
 #include "log/Logger.h"
 
+#include "tests/ScratchFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,8 +88,7 @@ protected:
         logger = std::make_unique<Logger>(0, "");
         logger->SetListener([this](const char* message) { lines.emplace_back(message); });
         g_pLog = logger.get();
-        path = ::testing::TempDir() + "olmadra_model_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml";
+        path = scratch::Path("model.xml");
     }
     void TearDown() override {
         g_pLog = nullptr;
@@ -237,7 +238,7 @@ TEST_F(ModelParserTest, EachBlockFailsWithItsMessageNamingTheFile) {
 }
 
 TEST_F(ModelParserTest, MissingFileFailsToOpenAndLeavesTheDataEmpty) {
-    const std::string absent = ::testing::TempDir() + "olmadra_no_such_model.xml";
+    const std::string absent = scratch::Path("no_such_model.xml");
     EXPECT_FALSE(parser.Parse(data, absent.c_str()));
     EXPECT_EQ(lines.back(), "can't open [" + absent + "] file.");
     EXPECT_TRUE(data.m_objname.empty());

@@ -1,10 +1,10 @@
 #include "audio/SoundManager.h"
 
+#include "tests/ScratchFiles.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -68,9 +68,7 @@ class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousDir = fs::current_path();
-        workDir =
-            fs::temp_directory_path() / ("olmadra_audio_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        workDir = scratch::Path("work");
         fs::remove_all(workDir);
         fs::create_directories(workDir / "sound");
         fs::current_path(workDir);

@@ -1,9 +1,8 @@
 // ImGui draw lists drawn through the OpenGL device, read back at the pixels that matter.
 #include "dialog/ImGuiDeviceRenderer.h"
 
-#include "platform/gfx/GlDevice.h"
+#include "platform/gfx/HeadlessGlDevice.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,22 +13,10 @@ constexpr int Height = 120;
 class ImGuiDeviceRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window =
-            SDL_CreateWindow("renderer test", 0, 0, Width, Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        D3DPRESENT_PARAMETERS params;
-        params.BackBufferWidth = Width;
-        params.BackBufferHeight = Height;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.EnableAutoDepthStencil = TRUE;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
         std::string message;
-        ASSERT_EQ(CreateGlDevice(window, params, D3DCREATE_HARDWARE_VERTEXPROCESSING, &device, &message),
-                  S_OK)
+        ASSERT_EQ(headless.Open(Width, Height, HeadlessGlDevice::Parameters(Width, Height), &message), S_OK)
             << message;
+        device = headless.Device();
         context = ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
@@ -41,10 +28,6 @@ protected:
     void TearDown() override {
         if (context)
             ImGui::DestroyContext(context);
-        if (device)
-            device->Release();
-        if (window)
-            SDL_DestroyWindow(window);
     }
     /// The back buffer's pixel at (x, y) as 0xRRGGBB.
     std::uint32_t Pixel(int x, int y) {
@@ -57,8 +40,8 @@ protected:
         return (rgba[at] << 16) | (rgba[at + 1] << 8) | rgba[at + 2];
     }
 
-    SDL_Window* window = nullptr;
-    Direct3DDevice* device = nullptr;
+    HeadlessGlDevice headless;
+    Direct3DDevice* device = nullptr; ///< headless's
     ImGuiContext* context = nullptr;
 };
 

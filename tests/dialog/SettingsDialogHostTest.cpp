@@ -5,6 +5,7 @@
 #include "dialog/SettingsDialogHost.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/window/MessageQueue.h"
+#include "tests/ScratchFiles.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -16,6 +17,14 @@ constexpr LPARAM AltBit = static_cast<LPARAM>(1) << 29;
 std::uint32_t PixelAt(const std::vector<std::uint8_t>& rgba, UINT width, UINT x, UINT y) {
     const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
     return (rgba[at] << 16) | (rgba[at + 1] << 8) | rgba[at + 2];
+}
+
+/// Leaves the image as a PNG file in the test folder for people to look at.
+void KeepImage(const char* name, const std::vector<std::uint8_t>& rgba, UINT width, UINT height) {
+    std::string message;
+    EXPECT_TRUE(scratch::ReplaceFile(name, [&](const std::string& path) {
+        return WritePngFile(path.c_str(), rgba, width, height, &message) == S_OK;
+    })) << message;
 }
 
 class SettingsDialogHostTest : public ::testing::Test {
@@ -109,10 +118,7 @@ TEST_F(SettingsDialogHostTest, F2ShowsTheDialogOverThePausedSceneAndOkRebuildsTh
 
     EXPECT_EQ(updatesInDialog, updatesAtOpen) << "no UpdateFrame while the dialog is open";
     ASSERT_EQ(screenshot.size(), std::size_t{screenshotWidth} * screenshotHeight * 4);
-    std::string message;
-    EXPECT_EQ(WritePngFile("settings-dialog.png", screenshot, screenshotWidth, screenshotHeight, &message),
-              S_OK)
-        << message;
+    KeepImage("settings-dialog.png", screenshot, screenshotWidth, screenshotHeight);
     EXPECT_EQ(PixelAt(screenshot, screenshotWidth, 2, screenshotHeight - 3), 0x0000FFu) << "the scene behind";
     const std::uint32_t inside =
         PixelAt(screenshot, screenshotWidth, screenshotWidth / 2, screenshotHeight / 2);
@@ -187,9 +193,7 @@ TEST_F(SettingsDialogHostTest, AClickOpensAListDrawnOverTheDialog) {
             UINT height = 0;
             ASSERT_EQ(shell.device->ReadBackBuffer(&listShot, &width, &height), S_OK);
             screenshotWidth = width;
-            std::string message;
-            EXPECT_EQ(WritePngFile("settings-dialog-list.png", listShot, width, height, &message), S_OK)
-                << message;
+            KeepImage("settings-dialog-list.png", listShot, width, height);
             PostMessageA(shell.window, WM_KEYDOWN, VK_ESCAPE, 0);
             PostMessageA(shell.window, WM_KEYDOWN, VK_ESCAPE, 0);
         }

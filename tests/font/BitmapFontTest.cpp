@@ -2,8 +2,7 @@
 
 #include "platform/gfx/HeadlessGlDevice.h"
 #include "platform/gfx/RecordingDevice.h"
-
-#include <fontconfig/fontconfig.h>
+#include "tests/font/NoFonts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -569,12 +568,7 @@ TEST_F(BitmapFontTest, MissingTypefaceFallsBackToASansSerifFace) {
 TEST_F(BitmapFontTest, NoTypefaceAtAllFailsWithoutLeaking) {
     EXPECT_EXIT(
         {
-            const std::string config = ::testing::TempDir() + "olmadra-font-empty.conf";
-            std::FILE* out = std::fopen(config.c_str(), "w");
-            std::fputs("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n", out);
-            std::fclose(out);
-            setenv("FONTCONFIG_FILE", config.c_str(), 1);
-            FcInitReinitialize();
+            UseNoFonts();
             BitmapFont bare("Arial", 20, FontBold);
             const bool failed = bare.InitDeviceObjects(device) == E_FAIL;
             const bool clean = bare.GlyphTexture() == nullptr && device->LiveResources() == 0 &&

@@ -1,6 +1,7 @@
 #include "font/FontLocator.h"
 
-#include <fontconfig/fontconfig.h>
+#include "tests/font/NoFonts.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -71,12 +72,7 @@ TEST(FontLocatorTest, UnknownNamesFallBackToSansSerifWithAMessage) {
 TEST(FontLocatorTest, NoFontsAtAllIsAFailureThatSaysWhatToInstall) {
     EXPECT_EXIT(
         {
-            const std::string config = ::testing::TempDir() + "olmadra-empty-fonts.conf";
-            std::FILE* out = std::fopen(config.c_str(), "w");
-            std::fputs("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n", out);
-            std::fclose(out);
-            setenv("FONTCONFIG_FILE", config.c_str(), 1);
-            FcInitReinitialize();
+            UseNoFonts();
             FontFile file;
             std::string message;
             const bool found = LocateFont("Arial", true, false, &file, &message);

@@ -8,6 +8,7 @@
 #include "platform/adapter/ScriptedDirect3D.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/window/Window.h"
+#include "tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +51,7 @@ protected:
 
     /// Works from here on in a fresh copy of the media without the given files.
     void UseMediaWithout(const std::vector<std::string>& removed) {
-        copiedMedia =
-            std::filesystem::temp_directory_path() /
-            ("olmadra-game-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        copiedMedia = scratch::Path("media");
         std::filesystem::remove_all(copiedMedia);
         std::filesystem::copy(OLMADRA_MEDIA_DIR, copiedMedia, std::filesystem::copy_options::recursive);
         for (const std::string& file : removed)

@@ -2,12 +2,12 @@
 #include "GameFixture.h"
 
 #include "game/GameSession.h"
+#include "tests/ScratchFiles.h"
 
 class GameSessionTest : public GameFixture {};
 
 TEST_F(GameSessionTest, FrameLimitClosesTheGameAndTheLastFrameBecomesTheScreenshot) {
-    const std::filesystem::path shot = std::filesystem::temp_directory_path() / "olmadra-session-shot.png";
-    std::filesystem::remove(shot);
+    const std::filesystem::path shot = scratch::Path("shot.png");
     GameOptions options;
     options.frames = 4;
     options.unpaced = true;
@@ -21,7 +21,6 @@ TEST_F(GameSessionTest, FrameLimitClosesTheGameAndTheLastFrameBecomesTheScreensh
     std::string message;
     ASSERT_TRUE(session->WriteScreenshot(&message)) << message;
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
-    std::filesystem::remove(shot);
     EXPECT_TRUE(boxes.empty());
 }
 

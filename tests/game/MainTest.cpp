@@ -1,5 +1,7 @@
 // The olmadra executable end to end: command line, played and recorded input files, the result
 // line. Each run is a separate headless process on the generated media.
+#include "tests/ScratchFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -29,17 +31,10 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-/// A scratch path of this test process: tests run in parallel processes and must not share files.
-fs::path scratch(const std::string& name) {
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    return fs::temp_directory_path() /
-           ("olmadra-main-test-" + std::to_string(::getpid()) + "-" + test + "-" + name);
-}
-
 /// Runs the game in the media folder, headless and unpaced, with the arguments.
 RunOutput runGame(const std::string& arguments) {
-    const fs::path out = scratch("stdout.txt");
-    const fs::path err = scratch("stderr.txt");
+    const fs::path out = scratch::Path("stdout.txt");
+    const fs::path err = scratch::Path("stderr.txt");
     const std::string command = "cd '" OLMADRA_MEDIA_DIR
                                 "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
                                 std::string(OLMADRA_GAME_EXE) + "' " + arguments + " >'" + out.string() +
@@ -62,7 +57,7 @@ std::string lastLine(const std::string& text) {
 }
 
 fs::path writeScript(const std::string& name, const std::string& text) {
-    const fs::path path = scratch(name);
+    const fs::path path = scratch::Path(name);
     std::ofstream(path) << text;
     return path;
 }
@@ -77,7 +72,7 @@ const char* const kRedThrowsStoneOne = "0 down 1\n"
 
 TEST(MainTest, PlayedInputEndsWithTheResultLineAndReplaysExactly) {
     const fs::path script = writeScript("shot.txt", kRedThrowsStoneOne);
-    const fs::path recording = scratch("recording.txt");
+    const fs::path recording = scratch::Path("recording.txt");
     const RunOutput played = runGame("--frames 250 --present immediate --play '" + script.string() +
                                      "' --record '" + recording.string() + "'");
     ASSERT_EQ(played.exitCode, 0) << played.err;
@@ -92,8 +87,6 @@ TEST(MainTest, PlayedInputEndsWithTheResultLineAndReplaysExactly) {
         runGame("--frames 250 --present immediate --play '" + recording.string() + "'");
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
     EXPECT_EQ(lastLine(replayed.out), line) << "same input, same frames: same poses";
-    fs::remove(script);
-    fs::remove(recording);
 }
 
 TEST(MainTest, MalformedInputFilesStopBeforeTheGameStarts) {
@@ -112,7 +105,6 @@ TEST(MainTest, MalformedInputFilesStopBeforeTheGameStarts) {
         EXPECT_EQ(run.exitCode, 2) << c.text;
         EXPECT_NE(run.err.find(script.string() + ": " + c.error), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "") << "the game never started: " << c.text;
-        fs::remove(script);
     }
     const RunOutput missing = runGame("--play /nonexistent/match.txt");
     EXPECT_EQ(missing.exitCode, 2);
@@ -133,8 +125,7 @@ TEST(MainTest, UnknownOptionsStopWithTheUsageAndHelpPrintsIt) {
 }
 
 TEST(MainTest, NumberedScreenshotsAreWritten) {
-    const fs::path folder = scratch("shots");
-    fs::remove_all(folder);
+    const fs::path folder = scratch::Path("shots");
     const RunOutput run =
         runGame("--frames 6 --present immediate --screenshot-every 3 '" + folder.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -142,5 +133,4 @@ TEST(MainTest, NumberedScreenshotsAreWritten) {
     EXPECT_TRUE(fs::is_regular_file(folder / "frame-000006.png"));
     EXPECT_FALSE(fs::exists(folder / "frame-000001.png"));
     EXPECT_NE(run.out.find("screenshots: every 3 frames in " + folder.string()), std::string::npos);
-    fs::remove_all(folder);
 }

@@ -1,6 +1,8 @@
 #include "log/Logger.h"
 #include "log/LogWindow.h"
 
+#include "tests/ScratchFiles.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,10 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::string TempPath(const char* name) {
-    return ::testing::TempDir() + "olmadra_logger_" + name;
-}
 
 std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
@@ -39,7 +37,7 @@ std::string Message(const std::string& line) {
 } // namespace
 
 TEST(LoggerTest, FileAndStdoutGetOneStampedLinePerCallStartingWithTheStartLine) {
-    const std::string path = TempPath("lines.txt");
+    const std::string path = scratch::Path("lines.txt");
     std::remove(path.c_str());
     ::testing::internal::CaptureStdout();
     {
@@ -59,7 +57,7 @@ TEST(LoggerTest, FileAndStdoutGetOneStampedLinePerCallStartingWithTheStartLine) 
 }
 
 TEST(LoggerTest, FileAppendsAcrossLoggers) {
-    const std::string path = TempPath("append.txt");
+    const std::string path = scratch::Path("append.txt");
     std::remove(path.c_str());
     Logger(LOG_FILE, path.c_str()).Log("one");
     Logger(LOG_FILE, path.c_str()).Log("two");
@@ -71,7 +69,7 @@ TEST(LoggerTest, FileAppendsAcrossLoggers) {
 }
 
 TEST(LoggerTest, WithoutTheFileTargetTheNameIsEmptyAndNoFileIsMade) {
-    const std::string path = TempPath("never.txt");
+    const std::string path = scratch::Path("never.txt");
     std::remove(path.c_str());
     Logger logger(LOG_WINDOW, path.c_str());
     logger.Log("nothing on disk");
@@ -98,7 +96,7 @@ TEST(LoggerTest, MessageLongerThanTheBufferIsCut) {
 }
 
 TEST(LoggerTest, FileNameTooLongForItsBufferTurnsTheFileTargetOffAndSaysSo) {
-    std::string name = TempPath("deep/");
+    std::string name = scratch::Path("deep/");
     while (name.size() <= Logger::MaxFileName) {
         name += "sub/";
     }

@@ -1,6 +1,7 @@
 #include "replay/InputScript.h"
 
 #include "platform/window/Messages.h"
+#include "tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +34,6 @@ InputEvent wheel(std::uint32_t frame, int notches) {
     event.action = InputAction::Wheel;
     event.notches = notches;
     return event;
-}
-
-std::filesystem::path scratchFile(const char* name) {
-    return std::filesystem::temp_directory_path() / name;
 }
 
 } // namespace
@@ -130,7 +127,7 @@ TEST(InputScriptTest, AppendRefusesWhatAFileCannotSay) {
 }
 
 TEST(InputScriptTest, SavesAndLoadsFiles) {
-    const std::filesystem::path path = scratchFile("olmadra_input_script_test.txt");
+    const std::filesystem::path path = scratch::Path("script.txt");
     InputScript script;
     ASSERT_TRUE(script.Append(key(1, InputAction::KeyDown, VK_SPACE)));
     std::string error;
@@ -144,7 +141,6 @@ TEST(InputScriptTest, SavesAndLoadsFiles) {
     EXPECT_EQ(error, path.string() +
                          ": line 2: unknown key 'nope' (expected 0-9, a-z, space, pagedown, home, esc, "
                          "f2, enter, alt, numpad0-numpad9)");
-    std::filesystem::remove(path);
 }
 
 TEST(InputScriptTest, MissingFilesAndUnwritablePathsSayWhy) {

@@ -1,5 +1,7 @@
 #include "shell/MediaSearch.h"
 
+#include "tests/ScratchFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,7 +19,7 @@ class MediaSearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous = fs::current_path();
-        root = fs::temp_directory_path() / ("olmadra_media_" + std::to_string(::getpid()));
+        root = scratch::Path("media");
         fs::remove_all(root);
         fs::create_directories(root / "sub");
         fs::create_directories(root / "folder");

@@ -2,65 +2,27 @@
 
 #include "log/Logger.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "tests/ScratchFiles.h"
+#include "tests/viewer/QuadModel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
-/// A bone moving along x over frames 0 to 4 and a quad hanging under it.
-constexpr const char* Model = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Body>
-  <Info>
-    <ObjectCount>2</ObjectCount>
-    <MeshCount>1</MeshCount>
-    <AnimationStart>0</AnimationStart>
-    <AnimationEnd>4</AnimationEnd>
-    <KeyType>TCB</KeyType>
-    <Object><Value>Bip01</Value><Value>Quad01</Value></Object>
-    <Bone><Value ID="0">Bip01</Value></Bone>
-  </Info>
-  <Material>
-    <Slot>
-      <Diffuse>Color 255 255 255</Diffuse><Ambient>Color 255 255 255</Ambient>
-      <Specular>Color 0 0 0</Specular><Emissive>Color 0 0 0</Emissive>
-      <Opacity>1</Opacity><Power>0</Power>
-    </Slot>
-  </Material>
-  <Object ID="0" Class="Bone">
-    <Parent ID="-1"/>
-    <BoundingBox><Max>1 1 1</Max><Min>-1 -1 -1</Min></BoundingBox>
-    <LocalTM><Value>1 0 0 0</Value><Value>0 1 0 0</Value><Value>0 0 1 0</Value><Value>0 0 0 1</Value></LocalTM>
-    <WorldTM><Value>1 0 0 0</Value><Value>0 1 0 0</Value><Value>0 0 1 0</Value><Value>0 0 0 1</Value></WorldTM>
-    <Key>
-      <Position><Value Frame="0">0 0 0</Value><Value Frame="4">4 0 0</Value></Position>
-    </Key>
-  </Object>
-  <Object ID="1" Class="Editable_mesh">
-    <Parent ID="0"/>
-    <BoundingBox><Max>3 4 0</Max><Min>0 0 0</Min></BoundingBox>
-    <LocalTM><Value>1 0 0 0</Value><Value>0 1 0 0</Value><Value>0 0 1 0</Value><Value>0 0 0 1</Value></LocalTM>
-    <WorldTM><Value>1 0 0 0</Value><Value>0 1 0 0</Value><Value>0 0 1 0</Value><Value>0 0 0 1</Value></WorldTM>
-    <Vertex><Value>0 0 0</Value><Value>0 4 0</Value><Value>3 4 0</Value><Value>3 0 0</Value></Vertex>
-    <VertexNormal><Value>0 0 -1</Value><Value>0 0 -1</Value><Value>0 0 -1</Value><Value>0 0 -1</Value></VertexNormal>
-    <TriIndex MaterialCount="1"><Value MaterialID="0">0 1 2</Value><Value MaterialID="0">0 2 3</Value></TriIndex>
-  </Object>
-</Body>
-)";
+/// The quad model played up to lastFrame, its bone moving along x by one unit a frame from frame 0 to 4.
+std::string Model(int lastFrame = 4) {
+    return QuadModelXml(
+        lastFrame, R"(<Position><Value Frame="0">0 0 0</Value><Value Frame="4">4 0 0</Value></Position>)");
+}
 
 class ModelViewerTest : public ::testing::Test {
 protected:
-    ModelViewerTest() { std::ofstream(path) << Model; }
     ~ModelViewerTest() override {
         viewer.Destroy();
-        std::remove(path.c_str());
         // A device released with objects still bound touches its resource table after destroying it.
         device->SetStreamSource(0, nullptr, 0, 0);
         device->SetIndices(nullptr);
@@ -97,8 +59,7 @@ protected:
         return draws;
     }
 
-    /// Tests run in parallel processes in one directory: each writes a model file of its own.
-    const std::string path = "model_viewer_test-" + std::to_string(::getpid()) + ".xml";
+    const std::string path = scratch::Write("model.xml", Model());
     RecordingDevice* device = new RecordingDevice();
     ModelViewer viewer;
     std::vector<std::string> log;
@@ -224,9 +185,7 @@ TEST_F(ModelViewerTest, BoundsStayVisibleWhenNotPlaying) {
 }
 
 TEST_F(ModelViewerTest, AModelWhoseStartEqualsItsEndPlaysOneUpdate) {
-    std::string text = Model;
-    text.replace(text.find("<AnimationEnd>4"), 15, "<AnimationEnd>0");
-    std::ofstream(path) << text;
+    scratch::Write("model.xml", Model(0));
     Load();
     viewer.playing = true;
     EXPECT_EQ(Frame(), 0);

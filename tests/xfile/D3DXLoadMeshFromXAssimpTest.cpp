@@ -161,8 +161,8 @@ Frame outer {
 )" + xfixtures::CubeText().substr(17) +
                                " }\n}\nFrame plain {\n" + std::string(xfixtures::kQuadText).substr(17) +
                                "}\n";
-    Compare(xfixtures::WriteTempFile("diff_frames.x", frames));
-    Compare(xfixtures::WriteTempFile("diff_frames_tzip.x", xfixtures::MsZipFile(frames)));
+    Compare(scratch::Write("diff_frames.x", frames));
+    Compare(scratch::Write("diff_frames_tzip.x", xfixtures::MsZipFile(frames)));
 }
 
 TEST(D3DXLoadMeshFromXAssimpTest, AgreesOnFilesFromOtherPrograms) {

@@ -52,7 +52,7 @@ struct Loaded {
 };
 
 void Load(const std::string& name, const std::string& file, Loaded* out, DWORD options = D3DXMESH_MANAGED) {
-    const std::string path = xfixtures::WriteTempFile(name, file);
+    const std::string path = scratch::Write(name, file);
     out->hr = D3DXLoadMeshFromXA(path.c_str(), options, nullptr, &out->adjacency, &out->materials, nullptr,
                                  &out->materialCount, &out->mesh);
 }

@@ -1,25 +1,18 @@
 #pragma once
-// Small X files for the xfile tests: temporary files, a writer of the binary encoding and an
-// MSZip compressor, so every encoding can be built from the same content.
+// Small X files for the xfile tests (tests/ScratchFiles.h writes them to files): a writer of the
+// binary encoding and an MSZip compressor, so every encoding can be built from the same content.
+#include "tests/ScratchFiles.h"
+
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace xfixtures {
-
-/// Writes bytes to a file in the test's temporary folder and returns its path.
-inline std::string WriteTempFile(const std::string& name, const std::string& bytes) {
-    const std::string path = testing::TempDir() + "olmadra_xfile_" + name;
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path;
-}
 
 /// Builds a binary-encoded body token by token.
 class BinaryWriter {

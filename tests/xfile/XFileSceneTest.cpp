@@ -36,7 +36,7 @@ std::vector<std::string> ChildNames(const XFrameNode* node) {
 
 TEST(XFileSceneTest, LaterFramesBecomeTheFirstChild) {
     XFileScene scene;
-    ASSERT_EQ(scene.LoadFromFile(nullptr, xfixtures::WriteTempFile("scene.x", SceneFile()).c_str()), S_OK)
+    ASSERT_EQ(scene.LoadFromFile(nullptr, scratch::Write("scene.x", SceneFile()).c_str()), S_OK)
         << scene.GetLoadError();
     EXPECT_EQ(ChildNames(&scene), (std::vector<std::string>{"second", "first"}));
     XFrameNode* first = scene.FindFrame("FIRST");
@@ -54,7 +54,7 @@ TEST(XFileSceneTest, TwoMeshesInOneFrameKeepTheFirstAndEndTheLoad) {
     const std::string file = std::string("xof 0303txt 0032\nFrame f { Mesh one { ") + kTriangle +
                              " } Mesh two { " + kTriangle + " } }\nFrame later { }\n";
     XFileScene scene;
-    EXPECT_EQ(scene.LoadFromFile(nullptr, xfixtures::WriteTempFile("twomeshes.x", file).c_str()), E_FAIL);
+    EXPECT_EQ(scene.LoadFromFile(nullptr, scratch::Write("twomeshes.x", file).c_str()), E_FAIL);
     EXPECT_NE(scene.GetLoadError().find("second mesh \"two\""), std::string::npos) << scene.GetLoadError();
     XFrameNode* f = scene.FindFrame("f");
     ASSERT_NE(f, nullptr);
@@ -68,7 +68,7 @@ TEST(XFileSceneTest, UnreadableFilesAndShortMatricesFailWithAMessage) {
     EXPECT_EQ(scene.LoadFromFile(nullptr, "no_such_scene.x"), E_FILE_NOT_FOUND);
     EXPECT_NE(scene.GetLoadError().find("no_such_scene.x"), std::string::npos);
     const std::string shortMatrix = "xof 0303txt 0032\nFrame f { FrameTransformMatrix { 1,0,0,0;; } }\n";
-    EXPECT_EQ(scene.LoadFromFile(nullptr, xfixtures::WriteTempFile("short.x", shortMatrix).c_str()), E_FAIL);
+    EXPECT_EQ(scene.LoadFromFile(nullptr, scratch::Write("short.x", shortMatrix).c_str()), E_FAIL);
     EXPECT_NE(scene.GetLoadError().find("holds 4 numbers, 16 needed"), std::string::npos)
         << scene.GetLoadError();
 }
@@ -94,7 +94,7 @@ TEST(XFileSceneTest, RenderDrawsOpaqueThenBlendedAndRestoresTheWorld) {
     RecordingDevice* device = new RecordingDevice();
     {
         XFileScene scene;
-        ASSERT_EQ(scene.LoadFromFile(device, xfixtures::WriteTempFile("render.x", file).c_str()), S_OK);
+        ASSERT_EQ(scene.LoadFromFile(device, scratch::Write("render.x", file).c_str()), S_OK);
         scene.Restore(device);
         device->BeginScene();
         device->ClearCalls();

@@ -47,7 +47,7 @@ TEST(XInfoTest, PrintsOneLinePerMeshInFileOrderThenFramesAndMaterials) {
     const std::string file = std::string("xof 0303txt 0032\nFrame top {\n Frame inner {\n") +
                              "  Mesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; }\n }\n}\n" +
                              xfixtures::CubeText().substr(17) + std::string(xfixtures::kQuadText).substr(17);
-    const CommandResult run = XInfo(xfixtures::WriteTempFile("info.x", file));
+    const CommandResult run = XInfo(scratch::Write("info.x", file));
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(MeshLines(run.out), (std::vector<std::string>{"mesh - vertices 3 faces 1 subsets 0",
                                                             "mesh cube vertices 24 faces 12 subsets 0",
@@ -59,7 +59,7 @@ TEST(XInfoTest, PrintsOneLinePerMeshInFileOrderThenFramesAndMaterials) {
 }
 
 TEST(XInfoTest, ABadFilePrintsTheLoadersMessageAndFails) {
-    const std::string path = xfixtures::WriteTempFile("infobad.x", "xof 0303txt 0032\nMesh m { 3; 0;0;0;;");
+    const std::string path = scratch::Write("infobad.x", "xof 0303txt 0032\nMesh m { 3; 0;0;0;;");
     const CommandResult bad = XInfo(path);
     EXPECT_NE(bad.status, 0);
     EXPECT_NE(bad.out.find(path + ": "), std::string::npos) << bad.out;

@@ -1,13 +1,11 @@
 #include "xfile/XMeshObject.h"
 
 #include "XFileFixtures.h"
-#include "platform/gfx/GlDevice.h"
+#include "platform/gfx/HeadlessGlDevice.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "xfile/D3DXLoadMeshFromX.h"
 
 #include <algorithm>
-
-#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -80,8 +78,8 @@ TEST(XMeshObjectTest, NamesAreCutAt511BytesWithoutSplittingACharacter) {
 }
 
 TEST(XMeshObjectTest, LoadsMaterialsAndTexturesAndDrawsOpaqueThenTranslucentSubsets) {
-    const std::string texture = xfixtures::WriteTempFile("red.tga", TinyTga());
-    const std::string path = xfixtures::WriteTempFile("tri3.x", ThreeMaterialFile(texture));
+    const std::string texture = scratch::Write("red.tga", TinyTga());
+    const std::string path = scratch::Write("tri3.x", ThreeMaterialFile(texture));
     RecordingDevice* device = new RecordingDevice();
     {
         XMeshObject mesh("tri3");
@@ -129,7 +127,7 @@ TEST(XMeshObjectTest, LoadsMaterialsAndTexturesAndDrawsOpaqueThenTranslucentSubs
 }
 
 TEST(XMeshObjectTest, SetVertexFormatConvertsBothCopiesAndRecomputesNormals) {
-    const std::string path = xfixtures::WriteTempFile("plain.x", R"(xof 0303txt 0032
+    const std::string path = scratch::Write("plain.x", R"(xof 0303txt 0032
 Mesh plain { 3; 0;0;0;, 0;1;0;, 1;1;0;; 1; 3;0,1,2;; }
 )");
     RecordingDevice* device = new RecordingDevice();
@@ -155,7 +153,7 @@ Mesh plain { 3; 0;0;0;, 0;1;0;, 1;1;0;; 1; 3;0,1,2;; }
 
 TEST(XMeshObjectTest, AFailedLoadLeavesTheObjectEmpty) {
     XMeshObject mesh("broken");
-    const std::string path = xfixtures::WriteTempFile("broken.x", "xof 0303txt 0032\nMesh { 3; 0;0;0;");
+    const std::string path = scratch::Write("broken.x", "xof 0303txt 0032\nMesh { 3; 0;0;0;");
     EXPECT_EQ(mesh.LoadFromFile(nullptr, path.c_str()), E_FAIL);
     EXPECT_EQ(mesh.LoadFromFile(nullptr, "no_such_mesh.x"), E_FILE_NOT_FOUND);
     EXPECT_NE(D3DXGetLastLoadError().find("no_such_mesh.x"), std::string::npos) << D3DXGetLastLoadError();
@@ -166,7 +164,7 @@ TEST(XMeshObjectTest, AFailedLoadLeavesTheObjectEmpty) {
 
 TEST(XMeshObjectTest, DrawsEachSubsetOnARealDevice) {
     // Two quads in clip space: the left one emissive red, the right one emissive green.
-    const std::string path = xfixtures::WriteTempFile("halves.x", R"(xof 0303txt 0032
+    const std::string path = scratch::Write("halves.x", R"(xof 0303txt 0032
 Mesh halves {
  8; -1;-1;0.5;, -1;1;0.5;, 0;1;0.5;, 0;-1;0.5;, 0;-1;0.5;, 0;1;0.5;, 1;1;0.5;, 1;-1;0.5;;
  2; 4;0,1,2,3;, 4;4,5,6,7;;
@@ -176,20 +174,10 @@ Mesh halves {
  }
 }
 )");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("xfile test", 0, 0, 64, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    D3DPRESENT_PARAMETERS params;
-    params.BackBufferWidth = 64;
-    params.BackBufferHeight = 32;
-    params.BackBufferFormat = D3DFMT_X8R8G8B8;
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D24S8;
-    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    Direct3DDevice* device = nullptr;
+    HeadlessGlDevice headless;
     std::string message;
-    ASSERT_EQ(CreateGlDevice(window, params, D3DCREATE_HARDWARE_VERTEXPROCESSING, &device, &message), S_OK)
-        << message;
+    ASSERT_EQ(headless.Open(64, 32, HeadlessGlDevice::Parameters(64, 32), &message), S_OK) << message;
+    Direct3DDevice* device = headless.Device();
     std::vector<std::uint8_t> rgba;
     UINT width = 0, height = 0;
     {
@@ -207,9 +195,7 @@ Mesh halves {
     }
     device->SetStreamSource(0, nullptr, 0, 0);
     device->SetIndices(nullptr);
-    EXPECT_EQ(device->Release(), 0u);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(headless.ReleaseDevice(), 0u);
     ASSERT_EQ(rgba.size(), std::size_t(width) * height * 4);
     auto pixel = [&](UINT x, UINT y) {
         return std::vector<int>(&rgba[(y * width + x) * 4], &rgba[(y * width + x) * 4 + 3]);

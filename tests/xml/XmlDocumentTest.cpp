@@ -1,5 +1,7 @@
 #include "xml/XmlDocument.h"
 
+#include "tests/ScratchFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,12 +23,6 @@ constexpr const char* Sample = R"(<?xml version="1.0"?>
 
 class XmlDocumentTest : public ::testing::Test {
 protected:
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = ::testing::TempDir() + "olmadra_xml_" + name;
-        std::ofstream(path) << text;
-        return path;
-    }
-
     std::string TextOf(const XmlNode& node) {
         char buffer[128] = "untouched";
         EXPECT_TRUE(document.GetText(node, buffer, sizeof buffer));
@@ -39,12 +35,12 @@ protected:
 } // namespace
 
 TEST_F(XmlDocumentTest, MissingFileFailsToLoad) {
-    EXPECT_FALSE(document.Load((::testing::TempDir() + "olmadra_xml_absent.xml").c_str()));
+    EXPECT_FALSE(document.Load(scratch::Path("absent.xml").c_str()));
     EXPECT_FALSE(document.Load(::testing::TempDir().c_str())); // a directory opens but cannot be read
 }
 
 TEST_F(XmlDocumentTest, FileThatIsNotWellFormedLoadsAsAnEmptyDocument) {
-    ASSERT_TRUE(document.Load(Write("broken.xml", "<Body><Info></Body>").c_str()));
+    ASSERT_TRUE(document.Load(scratch::Write("broken.xml", "<Body><Info></Body>").c_str()));
     EXPECT_FALSE(document.LoadError().empty());
     const XmlNodeList list = document.SelectNodes("Body/Info");
     EXPECT_FALSE(list.IsNull());
@@ -52,7 +48,7 @@ TEST_F(XmlDocumentTest, FileThatIsNotWellFormedLoadsAsAnEmptyDocument) {
 }
 
 TEST_F(XmlDocumentTest, PathsSelectFromTheDocumentAndFromANodeInDocumentOrder) {
-    ASSERT_TRUE(document.Load(Write("sample.xml", Sample).c_str()));
+    ASSERT_TRUE(document.Load(scratch::Write("sample.xml", Sample).c_str()));
     EXPECT_TRUE(document.LoadError().empty());
     const XmlNodeList names = document.SelectNodes("Body/Info/Object/Value");
     ASSERT_EQ(names.Length(), 2);
@@ -71,7 +67,7 @@ TEST_F(XmlDocumentTest, PathsSelectFromTheDocumentAndFromANodeInDocumentOrder) {
 }
 
 TEST_F(XmlDocumentTest, UnmatchedPathGivesAnEmptyListAndNullInputsANullList) {
-    ASSERT_TRUE(document.Load(Write("sample.xml", Sample).c_str()));
+    ASSERT_TRUE(document.Load(scratch::Write("sample.xml", Sample).c_str()));
     const XmlNodeList none = document.SelectNodes("Body/Material/Slot");
     EXPECT_FALSE(none.IsNull());
     EXPECT_EQ(none.Length(), 0);
@@ -80,7 +76,7 @@ TEST_F(XmlDocumentTest, UnmatchedPathGivesAnEmptyListAndNullInputsANullList) {
 }
 
 TEST_F(XmlDocumentTest, GeneralXPathWorksBeyondPlainChildPaths) {
-    ASSERT_TRUE(document.Load(Write("sample.xml", Sample).c_str()));
+    ASSERT_TRUE(document.Load(scratch::Write("sample.xml", Sample).c_str()));
     const XmlNodeList mesh = document.SelectNodes("Body/Object[@Class='Editable_mesh']");
     ASSERT_EQ(mesh.Length(), 1);
     const XmlNodeList ids = document.SelectNodes("//Object/@ID");
@@ -89,13 +85,13 @@ TEST_F(XmlDocumentTest, GeneralXPathWorksBeyondPlainChildPaths) {
 }
 
 TEST_F(XmlDocumentTest, TextIsTheTrimmedTextOfTheWholeElement) {
-    ASSERT_TRUE(document.Load(Write("sample.xml", Sample).c_str()));
+    ASSERT_TRUE(document.Load(scratch::Write("sample.xml", Sample).c_str()));
     EXPECT_EQ(TextOf(document.SelectNodes("Body/Info/ObjectCount").Item(0)), "3");
     EXPECT_EQ(TextOf(document.SelectNodes("Body/Object/Name").Item(0)), "Bip01 and tail");
 }
 
 TEST_F(XmlDocumentTest, TextOrValueLongerThanTheBufferFailsAndLeavesItUntouched) {
-    ASSERT_TRUE(document.Load(Write("sample.xml", Sample).c_str()));
+    ASSERT_TRUE(document.Load(scratch::Write("sample.xml", Sample).c_str()));
     const XmlNode mesh = document.SelectNodes("Body/Object").Item(1);
     char small[10] = "keep";
     EXPECT_FALSE(document.GetAttribute(mesh, "Long", small, sizeof small)); // 10 characters
@@ -113,7 +109,7 @@ TEST_F(XmlDocumentTest, TextOrValueLongerThanTheBufferFailsAndLeavesItUntouched)
 }
 
 TEST_F(XmlDocumentTest, MissingAttributeFailsAndLeavesTheBufferUntouched) {
-    ASSERT_TRUE(document.Load(Write("sample.xml", Sample).c_str()));
+    ASSERT_TRUE(document.Load(scratch::Write("sample.xml", Sample).c_str()));
     char buffer[16] = "previous";
     EXPECT_FALSE(
         document.GetAttribute(document.SelectNodes("Body/Object").Item(0), "Frame", buffer, sizeof buffer));
@@ -123,7 +119,7 @@ TEST_F(XmlDocumentTest, MissingAttributeFailsAndLeavesTheBufferUntouched) {
 }
 
 TEST_F(XmlDocumentTest, ReleasedDocumentAnswersEverySelectionWithNull) {
-    const std::string path = Write("sample.xml", Sample);
+    const std::string path = scratch::Write("sample.xml", Sample);
     ASSERT_TRUE(document.Load(path.c_str()));
     EXPECT_TRUE(document.ReleaseDocument());
     EXPECT_TRUE(document.SelectNodes("Body/Object").IsNull());

@@ -3,6 +3,7 @@
 #include "platform/gfx/Direct3DDevice.h"
 #include "platform/gfx/HeadlessGlDevice.h"
 #include "platform/gfx/ImageFile.h"
+#include "tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -762,7 +763,10 @@ TEST_F(GlDeviceTest, SceneWithMeshBlendedQuadHudAndWireframeBox) {
     ASSERT_EQ(device->EndScene(), S_OK);
     ReadFrame();
     std::string message;
-    EXPECT_EQ(WritePngFile("gl_device_scene.png", frame, kWidth, kHeight, &message), S_OK) << message;
+    // Left in the test folder for people to look at.
+    EXPECT_TRUE(scratch::ReplaceFile("gl_device_scene.png", [&](const std::string& path) {
+        return WritePngFile(path.c_str(), frame, kWidth, kHeight, &message) == S_OK;
+    })) << message;
 
     ExpectPixel(100, 60, {255, 128, 0}, 4); // lit mesh: texture × (light + 0x0F ambient) saturates
     ExpectPixel(60, 60, {128, 64, 127}, 4); // blue glass over the mesh

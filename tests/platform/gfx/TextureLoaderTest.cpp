@@ -1,6 +1,7 @@
 #include "platform/gfx/TextureLoader.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "tests/ScratchFiles.h"
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -9,7 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -55,9 +55,11 @@ protected:
 } // namespace
 
 TEST_F(TextureLoaderTest, PngAndTgaKeepColoursAndAlpha) {
-    ASSERT_NE(stbi_write_png("loader.png", 3, 2, 4, kPixels, 12), 0);
-    ASSERT_NE(stbi_write_tga("loader.tga", 3, 2, 4, kPixels), 0);
-    for (const char* path : {"loader.png", "loader.tga"}) {
+    const std::string png = scratch::Path("loader.png");
+    const std::string tga = scratch::Path("loader.tga");
+    ASSERT_NE(stbi_write_png(png.c_str(), 3, 2, 4, kPixels, 12), 0);
+    ASSERT_NE(stbi_write_tga(tga.c_str(), 3, 2, 4, kPixels), 0);
+    for (const std::string& path : {png, tga}) {
         Direct3DTexture* texture = Load(path, 3, 2);
         ASSERT_NE(texture, nullptr) << path;
         EXPECT_EQ(Texel(texture, 0, 0), 0xFFFF0000u) << path;
@@ -71,8 +73,9 @@ TEST_F(TextureLoaderTest, PngAndTgaKeepColoursAndAlpha) {
 }
 
 TEST_F(TextureLoaderTest, BmpIsOpaqueAtItsOwnSize) {
-    ASSERT_NE(stbi_write_bmp("loader.bmp", 3, 2, 4, kPixels), 0);
-    Direct3DTexture* texture = Load("loader.bmp", 3, 2);
+    const std::string bmp = scratch::Path("loader.bmp");
+    ASSERT_NE(stbi_write_bmp(bmp.c_str(), 3, 2, 4, kPixels), 0);
+    Direct3DTexture* texture = Load(bmp, 3, 2);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(Texel(texture, 0, 0) & 0x00FFFFFFu, 0x00FF0000u);
     EXPECT_EQ(Texel(texture, 2, 0) & 0x00FFFFFFu, 0x000000FFu);
@@ -87,8 +90,9 @@ TEST_F(TextureLoaderTest, JpegLoadsCloseToItsColours) {
         orange[i + 1] = 128;
         orange[i + 2] = 0;
     }
-    ASSERT_NE(stbi_write_jpg("loader.jpg", 16, 16, 3, orange.data(), 95), 0);
-    Direct3DTexture* texture = Load("loader.jpg", 16, 16);
+    const std::string jpg = scratch::Path("loader.jpg");
+    ASSERT_NE(stbi_write_jpg(jpg.c_str(), 16, 16, 3, orange.data(), 95), 0);
+    Direct3DTexture* texture = Load(jpg, 16, 16);
     ASSERT_NE(texture, nullptr);
     const std::uint32_t texel = Texel(texture, 8, 8);
     EXPECT_EQ(texel >> 24, 0xFFu);
@@ -112,15 +116,12 @@ TEST_F(TextureLoaderTest, MissingFileFailsWithItsName) {
 }
 
 TEST_F(TextureLoaderTest, CorruptFilesFailCleanly) {
-    {
-        std::ofstream("corrupt.png", std::ios::binary) << "\x89PNG\r\n\x1a\n garbage that is not a png";
-        std::ofstream("empty.bmp", std::ios::binary);
-        std::ofstream("text.tga", std::ios::binary) << "hello";
-    }
-    for (const char* path : {"corrupt.png", "empty.bmp", "text.tga"}) {
+    for (const std::string& path :
+         {scratch::Write("corrupt.png", "\x89PNG\r\n\x1a\n garbage that is not a png"),
+          scratch::Write("empty.bmp", ""), scratch::Write("text.tga", "hello")}) {
         Direct3DTexture* texture = nullptr;
         std::string message;
-        EXPECT_EQ(CreateTextureFromFile(device, path, &texture, &message), E_FAIL) << path;
+        EXPECT_EQ(CreateTextureFromFile(device, path.c_str(), &texture, &message), E_FAIL) << path;
         EXPECT_EQ(texture, nullptr);
         EXPECT_NE(message.find(path), std::string::npos) << message;
     }
@@ -131,26 +132,27 @@ TEST_F(TextureLoaderTest, CorruptFilesFailCleanly) {
 }
 
 TEST_F(TextureLoaderTest, DeviceRefusalIsPassedOn) {
-    ASSERT_NE(stbi_write_png("loader-refused.png", 3, 2, 4, kPixels, 12), 0);
+    const std::string png = scratch::Path("loader-refused.png");
+    ASSERT_NE(stbi_write_png(png.c_str(), 3, 2, 4, kPixels, 12), 0);
     device->FailCall("CreateTexture", D3DERR_OUTOFVIDEOMEMORY);
     Direct3DTexture* texture = nullptr;
-    EXPECT_EQ(CreateTextureFromFile(device, "loader-refused.png", &texture, nullptr),
-              D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(CreateTextureFromFile(device, png.c_str(), &texture, nullptr), D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(texture, nullptr);
 }
 
 TEST(ImageFileTest, WritesPngThatReadsBack) {
     const std::vector<std::uint8_t> rgba(kPixels, kPixels + sizeof kPixels);
     std::string message;
-    ASSERT_EQ(WritePngFile("image-file.png", rgba, 3, 2, &message), S_OK) << message;
+    const std::string png = scratch::Path("image-file.png");
+    ASSERT_EQ(WritePngFile(png.c_str(), rgba, 3, 2, &message), S_OK) << message;
     int w = 0, h = 0, n = 0;
-    stbi_uc* read = stbi_load("image-file.png", &w, &h, &n, 4);
+    stbi_uc* read = stbi_load(png.c_str(), &w, &h, &n, 4);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
     EXPECT_EQ(std::memcmp(read, kPixels, sizeof kPixels), 0);
     stbi_image_free(read);
-    EXPECT_EQ(WritePngFile("image-file.png", rgba, 4, 4, &message), E_INVALIDARG);
+    EXPECT_EQ(WritePngFile(png.c_str(), rgba, 4, 4, &message), E_INVALIDARG);
     EXPECT_EQ(WritePngFile("no-such-folder/x.png", rgba, 3, 2, &message), E_FAIL);
     EXPECT_NE(message.find("no-such-folder/x.png"), std::string::npos);
 }

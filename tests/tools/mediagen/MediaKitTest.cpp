@@ -4,6 +4,7 @@
 #include "platform/gfx/Direct3DTexture.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/gfx/TextureLoader.h"
+#include "tests/ScratchFiles.h"
 #include "tools/mediagen/HudGenerator.h"
 #include "xfile/D3DXLoadMeshFromX.h"
 
@@ -74,7 +75,7 @@ std::map<std::string, std::vector<uint8_t>> MediaKitTest::cache;
 /// A scratch folder removed at the end of the test.
 struct TempDir {
     fs::path path;
-    explicit TempDir(const char* name) : path(fs::temp_directory_path() / name) { fs::remove_all(path); }
+    explicit TempDir(const char* name) : path(scratch::Path(name)) { fs::remove_all(path); }
     ~TempDir() {
         std::error_code ec;
         fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
@@ -148,7 +149,7 @@ TEST_F(MediaKitTest, GeneratingAgainGivesTheGamesLayoutWithIdenticalBytes) {
 }
 
 TEST_F(MediaKitTest, WriteCreatesTheFoldersAndTheFiles) {
-    const TempDir dir("olmadra_mediakit_write");
+    const TempDir dir("write");
     const std::vector<MediaFile> some = {{"int/\xEC\xA3\xBC\xEB\xA8\xB9"
                                           "1.tga",
                                           {1, 2, 3}},
@@ -164,7 +165,7 @@ TEST_F(MediaKitTest, WriteCreatesTheFoldersAndTheFiles) {
 }
 
 TEST_F(MediaKitTest, WriteIntoAnUnwritablePlaceSaysWhichFileFailed) {
-    const TempDir dir("olmadra_mediakit_blocked");
+    const TempDir dir("blocked");
     fs::create_directories(dir.path);
     // A plain file where the "mesh" folder must go.
     std::ofstream(dir.path / "mesh") << "x";

@@ -1,11 +1,10 @@
 #include "tools/mediagen/XTextWriter.h"
 
+#include "tests/ScratchFiles.h"
 #include "tools/mediagen/MeshBuilder.h"
 #include "xfile/D3DXLoadMeshFromX.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -45,11 +44,9 @@ struct LoadedMesh {
 };
 
 void Load(const std::string& text, LoadedMesh& out) {
-    const std::string path = (std::filesystem::temp_directory_path() / "olmadra_xtextwriter.x").string();
-    std::ofstream(path, std::ios::binary) << text;
+    const std::string path = scratch::Write("mesh.x", text);
     out.hr = D3DXLoadMeshFromXA(path.c_str(), D3DXMESH_MANAGED, nullptr, nullptr, &out.materials, nullptr,
                                 &out.materialCount, &out.mesh);
-    std::remove(path.c_str());
 }
 
 TEST(XTextWriterTest, WrittenMeshLoadsWithItsVerticesFacesAndMaterial) {

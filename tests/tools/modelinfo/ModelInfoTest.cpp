@@ -1,9 +1,10 @@
 #include "tools/modelinfo/ModelInfo.h"
 
+#include "tests/ScratchFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -27,12 +28,6 @@ int RunCommand(const std::string& path, std::string& out, std::string& err) {
     return status;
 }
 
-std::string Write(const char* name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + "olmadra_modelinfo_" + name;
-    std::ofstream(path) << text;
-    return path;
-}
-
 constexpr const char* Bone = R"(<Body><Info><ObjectCount>1</ObjectCount><MeshCount>0</MeshCount>
 <AnimationStart>0</AnimationStart><AnimationEnd>10</AnimationEnd><KeyType>1</KeyType>
 <Object><Value>Bip01</Value></Object><Bone><Value ID="0">Bip01</Value></Bone></Info><Material/>
@@ -44,7 +39,7 @@ constexpr const char* Bone = R"(<Body><Info><ObjectCount>1</ObjectCount><MeshCou
 TEST(ModelInfoTest, PrintsTheViewerSummaryOfAModel) {
     std::string out;
     std::string err;
-    EXPECT_EQ(RunCommand(Write("bone.xml", Bone), out, err), 0);
+    EXPECT_EQ(RunCommand(scratch::Write("bone.xml", Bone), out, err), 0);
     const std::string rule(37, '-');
     EXPECT_EQ(out, rule +
                        "\nID:[0,Bip01]\nParent:[-1,undefined]\nVertex:[0]\nIndex:[0]\nMergedVertex:[0]\n"
@@ -58,8 +53,8 @@ TEST(ModelInfoTest, FailureGivesTheParserMessagesAndStatusOne) {
         std::string path;
         std::string last;
     };
-    const std::string broken = Write("broken.xml", std::string(Bone).replace(0, 6, "<Bod>"));
-    const std::string absent = ::testing::TempDir() + "olmadra_modelinfo_absent.xml";
+    const std::string broken = scratch::Write("broken.xml", std::string(Bone).replace(0, 6, "<Bod>"));
+    const std::string absent = scratch::Path("absent.xml");
     const Case cases[] = {{absent, "can't open [" + absent + "] file.\n"},
                           {broken, "can't parse info block in [" + broken + "] file.\n"}};
     for (const Case& c : cases) {
