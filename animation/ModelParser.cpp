@@ -534,20 +534,23 @@ bool ModelParser::ParseVertexWeight(ModelObject& object, const XmlNode& node) {
         StepReader reader(m_document);
         const char* path = "VertexWeight/Vertex";
         object.m_skin = false;
+        std::vector<XmlNode> values; // the "Value" nodes of one vertex, room kept from vertex to vertex
         reader.ReadEach(
             node, path, object.m_vertweight, [&](const XmlNode& vertex, int i, VertWeight& weight) {
                 object.m_skin = true;
-                const int count = reader.Each(vertex, "Value", [](const XmlNode&, int) {});
-                weight.ID.assign(static_cast<size_t>(count), 0);
-                weight.fWeight.assign(static_cast<size_t>(count), 0.0f);
+                values.clear();
+                reader.Each(vertex, "Value", [&](const XmlNode& value, int) { values.push_back(value); });
+                weight.ID.assign(values.size(), 0);
+                weight.fWeight.assign(values.size(), 0.0f);
                 try {
-                    reader.Each(vertex, "Value", [&](const XmlNode& value, int j) {
-                        const size_t at = static_cast<size_t>(j);
-                        weight.ID[at] = ReadInteger(reader.RequiredAttribute(value, "BoneID", "Value", j));
-                        NOTE("vertex[%d] Bone ID=%d", i, weight.ID[at]);
-                        weight.fWeight[at] = ReadDecimal(reader.Text(value, "Value", j));
-                        NOTE("vertex[%d] Bone Weight=%f", i, static_cast<double>(weight.fWeight[at]));
-                    });
+                    for (size_t j = 0; j < values.size(); ++j) {
+                        const int index = static_cast<int>(j);
+                        weight.ID[j] =
+                            ReadInteger(reader.RequiredAttribute(values[j], "BoneID", "Value", index));
+                        NOTE("vertex[%d] Bone ID=%d", i, weight.ID[j]);
+                        weight.fWeight[j] = ReadDecimal(reader.Text(values[j], "Value", index));
+                        NOTE("vertex[%d] Bone Weight=%f", i, static_cast<double>(weight.fWeight[j]));
+                    }
                 } catch (StepFailure& failure) {
                     failure.reason = Format("%s %d: ", path, i) + failure.reason;
                     throw;

@@ -89,15 +89,15 @@ bool CopyTrimmed(const char* text, char* buffer, std::size_t size) {
     return CopyBounded(std::string_view(text, length), buffer, size);
 }
 
-/// The attribute `name` of `element`, or a null attribute.
-pugi::xml_attribute FindAttribute(const pugi::xml_node& element, const char* name) {
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+/// The value of the attribute `name` of `element`, or null when it has no such attribute.
+const char* AttributeValue(const pugi::xml_node& element, const char* name) {
+    for (pugi::xml_attribute attribute = element.first_attribute(); !XmlDocument::IsNullHandle(attribute);
          attribute = attribute.next_attribute()) {
         if (XmlDocument::NameIs(attribute.name(), name)) {
-            return attribute;
+            return attribute.value();
         }
     }
-    return pugi::xml_attribute();
+    return nullptr;
 }
 
 } // namespace
@@ -142,7 +142,7 @@ bool XmlDocument::Load(const char* path) {
         return false;
     }
     m_loadError.clear();
-    const pugi::xml_parse_result result = m_document->load_file(path);
+    const pugi::xml_parse_result result = m_document->load_file(path, ParseOptions);
     switch (result.status) {
     case pugi::status_ok:
         return true;
@@ -200,14 +200,14 @@ bool XmlDocument::GetAttribute(const XmlNode& node, const char* name, char* buff
     if (node.IsNull() || node.IsAttribute() || name == nullptr) {
         return false;
     }
-    const pugi::xml_attribute attribute = FindAttribute(node.Element(), name);
-    if (!attribute) {
+    const char* value = AttributeValue(node.Element(), name);
+    if (value == nullptr) {
         return false;
     }
-    const char* value = attribute.value();
     return CopyBounded(std::string_view(value, strnlen(value, size)), buffer, size);
 }
 
 bool XmlDocument::HasAttribute(const XmlNode& node, const char* name) const {
-    return !node.IsNull() && !node.IsAttribute() && name != nullptr && FindAttribute(node.Element(), name);
+    return !node.IsNull() && !node.IsAttribute() && name != nullptr &&
+           AttributeValue(node.Element(), name) != nullptr;
 }

@@ -152,23 +152,29 @@ private:
     static pugi::xml_node SiblingElement(const pugi::xml_node& element, std::string_view name) {
         return ElementFrom(element.next_sibling(), name);
     }
-    /// The first element named `name` from `node` on (`node` itself included), or the null node.
+    /// The first element named `name` (never empty) from `node` on (`node` itself included), or
+    /// the null node. A loaded tree holds only elements and text, and text nodes have no name, so
+    /// a node with the name is an element.
     static pugi::xml_node ElementFrom(pugi::xml_node node, std::string_view name) {
-        for (; !IsNullHandle(node); node = node.next_sibling()) {
-            if (NameIs(node.name(), name) && node.type() == pugi::node_element) {
-                break;
-            }
+        static_assert((ParseOptions & (pugi::parse_pi | pugi::parse_declaration | pugi::parse_doctype |
+                                       pugi::parse_comments)) == 0);
+        while (!IsNullHandle(node) && !NameIs(node.name(), name)) {
+            node = node.next_sibling();
         }
         return node;
     }
 
+    /// How Load parses: pugixml's defaults (elements, text and CDATA; references expanded; line
+    /// ends and attribute white space normalised).
+    static constexpr unsigned ParseOptions = pugi::parse_default;
+
 public:
-    /// True for a null node, told without a library call: a pugixml handle is one pointer, null
-    /// for the null node. The walks below ask this once per node.
-    static bool IsNullHandle(const pugi::xml_node& node) {
-        static_assert(sizeof(pugi::xml_node) == sizeof(const void*) &&
-                      std::is_trivially_copyable_v<pugi::xml_node>);
-        return std::bit_cast<const void*>(node) == nullptr;
+    /// True for a null node or attribute, told without a library call: a pugixml handle is one
+    /// pointer, null for the null handle. The walks ask this once per node.
+    template <class Handle>
+    static bool IsNullHandle(const Handle& handle) {
+        static_assert(sizeof(Handle) == sizeof(const void*) && std::is_trivially_copyable_v<Handle>);
+        return std::bit_cast<const void*>(handle) == nullptr;
     }
     /// True when the node or attribute name `name` is `expected` (compared here rather than through
     /// pugixml's named lookups, which cost a library call per node).
