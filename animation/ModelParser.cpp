@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -37,10 +38,10 @@ std::string Format(const char* format, ...) {
     return text;
 }
 
-/// Writes a progress or failure line when a logger exists.
+/// Writes a progress or failure line when a logger exists and writes anywhere.
 #define NOTE(...)                                                                                            \
     do {                                                                                                     \
-        if (g_pLog != nullptr) {                                                                             \
+        if (g_pLog != nullptr && g_pLog->Writes()) {                                                         \
             g_pLog->Log(__VA_ARGS__);                                                                        \
         }                                                                                                    \
     } while (false)
@@ -51,20 +52,22 @@ using ValueSyntax::ReadInteger;
 /// Reads the first N tokens of a tuple text with `readToken` (a ValueSyntax token reader); false,
 /// with `out` untouched, when the text has fewer.
 template <class T, size_t N, class ReadToken>
-bool ReadTuple(const char* text, std::array<T, N>& out, ReadToken readToken) {
-    if (text == nullptr) {
-        return false;
-    }
+bool ReadTuple(std::string_view text, std::array<T, N>& out, ReadToken readToken) {
+    const char* p = text.data();
+    const char* end = p + text.size();
     std::array<T, N> values{};
     for (T& value : values) {
-        if (!ValueSyntax::SkipToToken(text)) {
+        if (!ValueSyntax::SkipToToken(p, end)) {
             return false;
         }
-        value = readToken(text);
+        value = readToken(p, end);
     }
     out = values;
     return true;
 }
+
+/// printf arguments for a text view: "%.*s".
+#define VIEW(text) static_cast<int>((text).size()), (text).data()
 
 /// Reads values of one model file for the steps of ModelParser; every failure throws StepFailure
 /// with a message naming the element and the value.
@@ -82,19 +85,20 @@ public:
         return list;
     }
 
-    /// The text of `node`, node `index` of those `path` selects, into `m_value`.
-    const char* Text(const XmlNode& node, const char* path, int index) {
+    /// The text of `node`, node `index` of those `path` selects; valid until the next Text.
+    std::string_view Text(const XmlNode& node, const char* path, int index) {
         if (node.IsNull()) {
             Throw(Format("%s %d is missing", path, index));
         }
-        if (!m_document.GetText(node, m_value, sizeof m_value)) {
+        std::string_view text;
+        if (!m_document.GetTextView(node, ModelParser::MaxValue, text)) {
             Throw(Format("%s %d: the text is longer than %d characters", path, index, ModelParser::MaxValue));
         }
-        return m_value;
+        return text;
     }
 
     /// The text of the first node of `path`; a missing node fails.
-    const char* FirstText(const XmlNode* from, const char* path) {
+    std::string_view FirstText(const XmlNode* from, const char* path) {
         const XmlNodeList list = Select(from, path);
         if (list.Length() == 0) {
             Throw(Format("%s is missing", path));
@@ -102,25 +106,28 @@ public:
         return Text(list.Item(0), path, 0);
     }
 
-    /// The attribute `name` of `node` into `m_value`, or null when the node has no such attribute.
-    const char* Attribute(const XmlNode& node, const char* name, const char* path, int index) {
-        if (m_document.GetAttribute(node, name, m_value, sizeof m_value)) {
-            return m_value;
+    /// The attribute `name` of `node`, or nothing when the node has no such attribute.
+    std::optional<std::string_view> Attribute(const XmlNode& node, const char* name, const char* path,
+                                              int index) const {
+        std::string_view value;
+        if (m_document.GetAttributeView(node, name, ModelParser::MaxValue, value)) {
+            return value;
         }
         if (m_document.HasAttribute(node, name)) {
             Throw(Format("%s %d: attribute %s is longer than %d characters", path, index, name,
                          ModelParser::MaxValue));
         }
-        return nullptr;
+        return std::nullopt;
     }
 
     /// The attribute `name` of `node`, which must be there.
-    const char* RequiredAttribute(const XmlNode& node, const char* name, const char* path, int index) {
-        const char* value = Attribute(node, name, path, index);
-        if (value == nullptr) {
+    std::string_view RequiredAttribute(const XmlNode& node, const char* name, const char* path,
+                                       int index) const {
+        const std::optional<std::string_view> value = Attribute(node, name, path, index);
+        if (!value) {
             Throw(Format("%s %d has no attribute %s", path, index, name));
         }
-        return value;
+        return *value;
     }
 
     /// Calls `visit(element, index)` for each node of `path` under `node`; returns their number.
@@ -154,9 +161,9 @@ public:
     void ReadList(const XmlNode& node, const char* path, std::vector<T>& out, Read read,
                   const char* expected) {
         ReadEach(node, path, out, [&](const XmlNode& element, int index, T& entry) {
-            const char* text = Text(element, path, index);
+            const std::string_view text = Text(element, path, index);
             if (!read(text, entry)) {
-                Throw(Format("%s %d \"%s\" does not hold %s", path, index, text, expected));
+                Throw(Format("%s %d \"%.*s\" does not hold %s", path, index, VIEW(text), expected));
             }
         });
     }
@@ -168,10 +175,10 @@ public:
             Throw(Format("%s has %d rows; a transform has 4", path, list.Length()));
         }
         for (int r = 0; r < list.Length(); ++r) {
-            const char* text = Text(list.Item(r), path, r);
+            const std::string_view text = Text(list.Item(r), path, r);
             std::array<float, 4> row{};
             if (!ModelParser::ReadFloats4(text, row)) {
-                Throw(Format("%s %d \"%s\" does not hold four numbers", path, r, text));
+                Throw(Format("%s %d \"%.*s\" does not hold four numbers", path, r, VIEW(text)));
             }
             for (int c = 0; c < 4; ++c) {
                 out.m[r][c] = row[static_cast<size_t>(c)];
@@ -181,7 +188,6 @@ public:
 
 private:
     const XmlDocument& m_document;
-    char m_value[ModelParser::MaxValue + 1] = {};
 };
 
 /// A key list of ParseKey: frames from the attribute "Frame", values from the text.
@@ -190,15 +196,15 @@ void ReadKeys(StepReader& reader, const XmlNode& node, const char* path, std::ve
               const char* expected) {
     reader.ReadEach(node, path, keys, [&](const XmlNode& element, int k, Key& key) {
         key.frame = ReadDecimal(reader.RequiredAttribute(element, "Frame", path, k));
-        const char* text = reader.Text(element, path, k);
-        NOTE("[%d]th [%f]frame key=%s", k, static_cast<double>(key.frame), text);
+        const std::string_view text = reader.Text(element, path, k);
+        NOTE("[%d]th [%f]frame key=%.*s", k, static_cast<double>(key.frame), VIEW(text));
         if (!read(text, key.value)) {
-            Throw(Format("%s %d \"%s\" does not hold %s", path, k, text, expected));
+            Throw(Format("%s %d \"%.*s\" does not hold %s", path, k, VIEW(text), expected));
         }
     });
 }
 
-bool ReadQuaternion(const char* text, D3DXQUATERNION& out) {
+bool ReadQuaternion(std::string_view text, D3DXQUATERNION& out) {
     std::array<float, 4> values{};
     if (!ModelParser::ReadFloats4(text, values)) {
         return false;
@@ -215,11 +221,11 @@ ModelParser::~ModelParser() {
     m_document.ReleaseDocument();
 }
 
-bool ModelParser::ReadInts3(const char* text, std::array<std::int32_t, 3>& out) {
+bool ModelParser::ReadInts3(std::string_view text, std::array<std::int32_t, 3>& out) {
     return ReadTuple(text, out, ValueSyntax::ReadIntegerToken);
 }
 
-bool ModelParser::ReadFloats2(const char* text, D3DXVECTOR2& out) {
+bool ModelParser::ReadFloats2(std::string_view text, D3DXVECTOR2& out) {
     std::array<float, 2> values;
     if (!ReadTuple(text, values, ValueSyntax::ReadDecimalToken)) {
         return false;
@@ -228,7 +234,7 @@ bool ModelParser::ReadFloats2(const char* text, D3DXVECTOR2& out) {
     return true;
 }
 
-bool ModelParser::ReadFloats3(const char* text, D3DXVECTOR3& out) {
+bool ModelParser::ReadFloats3(std::string_view text, D3DXVECTOR3& out) {
     std::array<float, 3> values;
     if (!ReadTuple(text, values, ValueSyntax::ReadDecimalToken)) {
         return false;
@@ -237,15 +243,17 @@ bool ModelParser::ReadFloats3(const char* text, D3DXVECTOR3& out) {
     return true;
 }
 
-bool ModelParser::ReadFloats4(const char* text, std::array<float, 4>& out) {
+bool ModelParser::ReadFloats4(std::string_view text, std::array<float, 4>& out) {
     return ReadTuple(text, out, ValueSyntax::ReadDecimalToken);
 }
 
-bool ModelParser::ReadColor(const char* text, MaterialSlot::Color& out) {
+bool ModelParser::ReadColor(std::string_view text, MaterialSlot::Color& out) {
     // The first token is a word naming the colour; the channels are divided in double, as atof
     // gives them.
     std::array<double, 4> values;
-    auto readChannel = [](const char*& p) { return static_cast<double>(ValueSyntax::ReadDecimalToken(p)); };
+    auto readChannel = [](const char*& p, const char* end) {
+        return static_cast<double>(ValueSyntax::ReadDecimalToken(p, end));
+    };
     if (!ReadTuple(text, values, readChannel)) {
         return false;
     }
@@ -370,9 +378,10 @@ bool ModelParser::ParseMaterial(ModelData& data) {
                 {"Emissive", &slot.emissive},
             };
             for (const auto& [path, colour] : colours) {
-                const char* text = reader.FirstText(&node, path);
+                const std::string_view text = reader.FirstText(&node, path);
                 if (!ReadColor(text, *colour)) {
-                    Throw(Format("%s \"%s\" is not a colour (a word and three numbers 0..255)", path, text));
+                    Throw(Format("%s \"%.*s\" is not a colour (a word and three numbers 0..255)", path,
+                                 VIEW(text)));
                 }
             }
             slot.opacity = ReadDecimal(reader.FirstText(&node, "Opacity"));
@@ -408,8 +417,9 @@ bool ModelParser::ParseObjects(ModelData& data) {
         const bool named = Guard([&] {
             StepReader reader(m_document);
             object.m_id = ReadInteger(reader.RequiredAttribute(node, "ID", "Body/Object", i));
-            if (const char* objectClass = reader.Attribute(node, "Class", "Body/Object", i)) {
-                object.m_class = objectClass;
+            if (const std::optional<std::string_view> objectClass =
+                    reader.Attribute(node, "Class", "Body/Object", i)) {
+                object.m_class = *objectClass;
             }
             if (static_cast<size_t>(i) >= data.m_objname.size()) {
                 Throw(Format("no name: Body/Info/Object names %zu objects", data.m_objname.size()));
@@ -455,9 +465,9 @@ bool ModelParser::ParseBoundingBox(ModelObject& object, const XmlNode& node) {
             {"BoundingBox/Min", &object.m_bboxmin},
         };
         for (const auto& [path, corner] : corners) {
-            const char* text = reader.FirstText(&node, path);
+            const std::string_view text = reader.FirstText(&node, path);
             if (!ReadFloats3(text, *corner)) {
-                Throw(Format("%s \"%s\" does not hold three numbers", path, text));
+                Throw(Format("%s \"%.*s\" does not hold three numbers", path, VIEW(text)));
             }
         }
     });
@@ -509,9 +519,9 @@ bool ModelParser::ParseTriIndex(ModelObject& object, const XmlNode& node) {
         const char* path = "TriIndex/Value";
         reader.ReadEach(node, path, object.m_triindex, [&](const XmlNode& element, int k, TriFace& face) {
             face.matID = ReadInteger(reader.RequiredAttribute(element, "MaterialID", path, k));
-            const char* text = reader.Text(element, path, k);
+            const std::string_view text = reader.Text(element, path, k);
             if (!ReadInts3(text, face.index)) {
-                Throw(Format("%s %d \"%s\" does not hold three integers", path, k, text));
+                Throw(Format("%s %d \"%.*s\" does not hold three integers", path, k, VIEW(text)));
             }
         });
     });
@@ -523,7 +533,7 @@ bool ModelParser::ParseTexIndex(ModelObject& object, const XmlNode& node) {
         StepReader(m_document)
             .ReadList(
                 node, "TexIndex/Value", object.m_texindex,
-                [](const char* text, TexFace& face) { return ReadInts3(text, face.index); },
+                [](std::string_view text, TexFace& face) { return ReadInts3(text, face.index); },
                 "three integers");
     });
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ModelParser {
@@ -37,15 +38,15 @@ public:
     // Each reader fails, leaving `out` untouched, when the text has fewer tokens than it needs.
 
     /// Three integers.
-    static bool ReadInts3(const char* text, std::array<std::int32_t, 3>& out);
+    static bool ReadInts3(std::string_view text, std::array<std::int32_t, 3>& out);
     /// Two decimals.
-    static bool ReadFloats2(const char* text, D3DXVECTOR2& out);
+    static bool ReadFloats2(std::string_view text, D3DXVECTOR2& out);
     /// Three decimals.
-    static bool ReadFloats3(const char* text, D3DXVECTOR3& out);
+    static bool ReadFloats3(std::string_view text, D3DXVECTOR3& out);
     /// Four decimals (a matrix row; a quaternion x, y, z, w).
-    static bool ReadFloats4(const char* text, std::array<float, 4>& out);
+    static bool ReadFloats4(std::string_view text, std::array<float, 4>& out);
     /// A leading word and three numbers on a scale of 0 to 255, stored divided by 255.
-    static bool ReadColor(const char* text, MaterialSlot::Color& out);
+    static bool ReadColor(std::string_view text, MaterialSlot::Color& out);
 
 private:
     bool ParseInfo(ModelData& data);

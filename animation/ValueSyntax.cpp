@@ -4,10 +4,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
-#include <string_view>
 
 namespace ValueSyntax {
 namespace {
@@ -16,28 +14,25 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 /// Where the blanks that atoi and atof skip end. Inside a tuple token a delimiter ends the token,
 /// so only the blanks that are no delimiters are skipped there.
-const char* SkipBlanks(const char* p, bool inToken) {
-    while (IsSpace(*p) && !(inToken && IsTupleDelimiter(*p))) {
+const char* SkipBlanks(const char* p, const char* end, bool inToken) {
+    while (p < end && IsSpace(*p) && !(inToken && IsTupleDelimiter(*p))) {
         ++p;
     }
     return p;
 }
 
-const char* TokenEnd(const char* p) {
-    while (*p != '\0' && !IsTupleDelimiter(*p)) {
+const char* TokenEnd(const char* p, const char* end) {
+    while (p < end && !IsTupleDelimiter(*p)) {
         ++p;
     }
     return p;
 }
 
-bool EndsToken(char c) {
-    return c == '\0' || IsTupleDelimiter(c);
+/// The value of the digit `c`, or 10 and above for any other character.
+unsigned DigitValue(char c) {
+    return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
 }
 
 // Powers of ten held exactly by a double.
@@ -52,7 +47,7 @@ struct PlainNumber {
     std::ptrdiff_t decimals = 0;  ///< how many after the point
     bool negative = false;
     bool point = false;
-    const char* end = nullptr; ///< the first character after the form
+    const char* stop = nullptr; ///< the first character after the form
 
     /// True when the form holds a decimal that one rounded division gives exactly as strtod does
     /// (Clinger's fast path): at most 15 digits, so the digits and the power of ten are both held
@@ -70,44 +65,49 @@ struct PlainNumber {
     }
 };
 
-PlainNumber ScanPlain(const char* p) {
+PlainNumber ScanPlain(const char* p, const char* end) {
     PlainNumber number;
-    number.negative = *p == '-';
+    number.negative = p < end && *p == '-';
     p += number.negative ? 1 : 0;
     const char* start = p;
-    for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
+    for (unsigned d; p < end && (d = DigitValue(*p)) < 10; ++p) {
         number.digitValue = number.digitValue * 10 + d;
     }
     number.digits = p - start;
-    if (*p == '.') {
+    if (p < end && *p == '.') {
         number.point = true;
         const char* fraction = ++p;
-        for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
+        for (unsigned d; p < end && (d = DigitValue(*p)) < 10; ++p) {
             number.digitValue = number.digitValue * 10 + d;
         }
         number.decimals = p - fraction;
         number.digits += number.decimals;
     }
-    number.end = p;
+    number.stop = p;
     return number;
 }
 
-/// atoi from `p`, for every text; `stop` receives where the reading ended.
-std::int32_t ReadGeneralInteger(const char* p, bool inToken, const char*& stop) {
-    p = SkipBlanks(p, inToken);
+/// True when `p`, the end of a plain form, also ends the token.
+bool EndsToken(const char* p, const char* end) {
+    return p == end || IsTupleDelimiter(*p);
+}
+
+/// atoi of [p, end), for every text; `stop` receives where the reading ended.
+std::int32_t ReadGeneralInteger(const char* p, const char* end, bool inToken, const char*& stop) {
+    p = SkipBlanks(p, end, inToken);
     bool negative = false;
-    if (*p == '+' || *p == '-') {
+    if (p < end && (*p == '+' || *p == '-')) {
         negative = *p == '-';
         ++p;
     }
-    while (*p == '0') {
+    while (p < end && *p == '0') {
         ++p;
     }
     // Up to ten significant digits fit the 64-bit sum; more saturate whatever they say.
     const char* digits = p;
     std::uint64_t value = 0;
-    for (; IsDigit(*p); ++p) {
-        value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+    for (unsigned d; p < end && (d = DigitValue(*p)) < 10; ++p) {
+        value = value * 10 + d;
     }
     stop = p;
     constexpr std::uint64_t saturated = std::uint64_t{std::numeric_limits<std::int32_t>::max()} + 1;
@@ -122,14 +122,16 @@ std::int32_t ReadGeneralInteger(const char* p, bool inToken, const char*& stop) 
 
 /// strtod of `text` (blanks and sign already taken).
 double ReadUnsignedDecimal(std::string_view text) {
-    const PlainNumber plain = ScanPlain(text.data());
-    if (!plain.negative && plain.IsExactDecimal() && plain.end[0] != 'e' && plain.end[0] != 'E' &&
-        plain.end[0] != 'x' && plain.end[0] != 'X') {
+    const char* end = text.data() + text.size();
+    const PlainNumber plain = ScanPlain(text.data(), end);
+    const bool exponentOrHex = plain.stop < end && (*plain.stop == 'e' || *plain.stop == 'E' ||
+                                                    *plain.stop == 'x' || *plain.stop == 'X');
+    if (!plain.negative && plain.IsExactDecimal() && !exponentOrHex) {
         return plain.Decimal();
     }
     double value = 0;
     const bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (hex || error == std::errc::result_out_of_range) {
         // Rare forms: let the C library decide, as atof does.
         return std::strtod(std::string(text).c_str(), nullptr);
@@ -137,17 +139,17 @@ double ReadUnsignedDecimal(std::string_view text) {
     return error == std::errc() ? value : 0.0;
 }
 
-/// atof from `p`, for every text, as a float; `stop` receives where the reading ended (the end of
-/// the token or text).
-float ReadGeneralDecimal(const char* p, bool inToken, const char*& stop) {
-    p = SkipBlanks(p, inToken);
+/// atof of [p, end), for every text, as a float; `stop` receives where the reading ended (the
+/// end of the token or text).
+float ReadGeneralDecimal(const char* p, const char* end, bool inToken, const char*& stop) {
+    p = SkipBlanks(p, end, inToken);
     bool negative = false;
-    if (*p == '+' || *p == '-') {
+    if (p < end && (*p == '+' || *p == '-')) {
         negative = *p == '-';
         ++p;
     }
-    stop = inToken ? TokenEnd(p) : p + std::strlen(p);
-    if (*p == '+' || *p == '-') {
+    stop = inToken ? TokenEnd(p, end) : end;
+    if (p < end && (*p == '+' || *p == '-')) {
         return 0.0f;
     }
     const double value = ReadUnsignedDecimal(std::string_view(p, static_cast<size_t>(stop - p)));
@@ -156,51 +158,47 @@ float ReadGeneralDecimal(const char* p, bool inToken, const char*& stop) {
 
 } // namespace
 
-std::int32_t ReadInteger(const char* text) {
-    if (text == nullptr) {
-        return 0;
-    }
-    const PlainNumber plain = ScanPlain(text);
-    if (plain.IsSmallInteger() && *plain.end == '\0') {
+std::int32_t ReadInteger(std::string_view text) {
+    const char* end = text.data() + text.size();
+    const PlainNumber plain = ScanPlain(text.data(), end);
+    if (plain.IsSmallInteger() && plain.stop == end) {
         return plain.Integer();
     }
     const char* stop = nullptr;
-    return ReadGeneralInteger(text, false, stop);
+    return ReadGeneralInteger(text.data(), end, false, stop);
 }
 
-float ReadDecimal(const char* text) {
-    if (text == nullptr) {
-        return 0.0f;
-    }
-    const PlainNumber plain = ScanPlain(text);
-    if (plain.IsExactDecimal() && *plain.end == '\0') {
+float ReadDecimal(std::string_view text) {
+    const char* end = text.data() + text.size();
+    const PlainNumber plain = ScanPlain(text.data(), end);
+    if (plain.IsExactDecimal() && plain.stop == end) {
         return static_cast<float>(plain.Decimal());
     }
     const char* stop = nullptr;
-    return ReadGeneralDecimal(text, false, stop);
+    return ReadGeneralDecimal(text.data(), end, false, stop);
 }
 
-std::int32_t ReadIntegerToken(const char*& p) {
-    const PlainNumber plain = ScanPlain(p);
-    if (plain.IsSmallInteger() && EndsToken(*plain.end)) {
-        p = plain.end;
+std::int32_t ReadIntegerToken(const char*& p, const char* end) {
+    const PlainNumber plain = ScanPlain(p, end);
+    if (plain.IsSmallInteger() && EndsToken(plain.stop, end)) {
+        p = plain.stop;
         return plain.Integer();
     }
     const char* stop = nullptr;
-    const std::int32_t value = ReadGeneralInteger(p, true, stop);
-    p = TokenEnd(stop);
+    const std::int32_t value = ReadGeneralInteger(p, end, true, stop);
+    p = TokenEnd(stop, end);
     return value;
 }
 
-float ReadDecimalToken(const char*& p) {
-    const PlainNumber plain = ScanPlain(p);
-    if (plain.IsExactDecimal() && EndsToken(*plain.end)) {
-        p = plain.end;
+float ReadDecimalToken(const char*& p, const char* end) {
+    const PlainNumber plain = ScanPlain(p, end);
+    if (plain.IsExactDecimal() && EndsToken(plain.stop, end)) {
+        p = plain.stop;
         return static_cast<float>(plain.Decimal());
     }
     const char* stop = nullptr;
-    const float value = ReadGeneralDecimal(p, true, stop);
-    p = TokenEnd(stop);
+    const float value = ReadGeneralDecimal(p, end, true, stop);
+    p = TokenEnd(stop, end);
     return value;
 }
 

@@ -29,12 +29,12 @@ Logger::Logger(int targets, const char* fileName) : m_targets(targets), m_fileNa
 Logger::~Logger() = default;
 
 bool Logger::Log(const char* format, ...) {
+    if (!Writes()) {
+        return true;
+    }
     const bool toStdout = (m_targets & LOG_STDOUT) != 0;
     const bool toFile = (m_targets & LOG_FILE) != 0;
     const bool toWindow = (m_targets & LOG_WINDOW) != 0 && m_window != nullptr;
-    if (!toStdout && !toFile && !toWindow && !m_listener) {
-        return true;
-    }
 
     char message[MaxMessage + 1];
     va_list args;

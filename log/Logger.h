@@ -32,6 +32,13 @@ public:
     /// Always true, so callers may assert on it.
     bool Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+    /// True when a message would reach a target or the listener; callers that log in bulk may ask
+    /// first and skip gathering the arguments.
+    bool Writes() const {
+        return (m_targets & (LOG_STDOUT | LOG_FILE)) != 0 ||
+               ((m_targets & LOG_WINDOW) != 0 && m_window != nullptr) || static_cast<bool>(m_listener);
+    }
+
     /// Opens the log window ("Kolvane Brask", 300 by 600 at the top right of the primary screen)
     /// whose list receives every later message without date and time. Without a display the
     /// window stays closed and LOG_WINDOW lines go nowhere.

@@ -1,5 +1,6 @@
 #include "xml/XmlDocument.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -44,22 +45,18 @@ XmlNodeList Select(const XmlNode& context, const char* path) {
     }
 }
 
+/// Appends all text inside `node`, in document order: its own (an element's text before its
+/// first child is kept as the element's value), then that of its children.
 void AppendText(const pugi::xml_node& node, std::string& text) {
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-            text += child.value();
-        } else if (child.type() == pugi::node_element) {
-            AppendText(child, text);
-        }
+    text += node.value();
+    for (pugi::xml_node child = node.first_child(); !XmlDocument::IsNullHandle(child);
+         child = child.next_sibling()) {
+        AppendText(child, text);
     }
 }
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool IsText(pugi::xml_node_type type) {
-    return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
 /// Copies `text` with its terminator into `buffer` of `size` bytes; false, with the buffer
@@ -73,20 +70,30 @@ bool CopyBounded(std::string_view text, char* buffer, std::size_t size) {
     return true;
 }
 
-/// CopyBounded of `text` without its leading and trailing blanks. Only the first `size` bytes are
-/// measured unless the text is longer, so a short value costs no full-length scan.
-bool CopyTrimmed(const char* text, char* buffer, std::size_t size) {
+/// One more than `limit`: how far a text is measured before it is known to be too long.
+std::size_t Probe(std::size_t limit) {
+    return limit < SIZE_MAX ? limit + 1 : limit;
+}
+
+/// `text` without its leading and trailing blanks into `view`; false when that is longer than
+/// `limit` bytes. Only the first limit + 1 bytes are measured unless the text is longer, so a
+/// short value costs no full-length scan.
+bool TrimmedView(const char* text, std::size_t limit, std::string_view& view) {
     while (IsBlank(*text)) {
         ++text;
     }
-    std::size_t length = strnlen(text, size);
-    if (length == size) {
-        length += std::strlen(text + size);
+    std::size_t length = strnlen(text, Probe(limit));
+    if (length > limit) {
+        length += std::strlen(text + length);
     }
     while (length > 0 && IsBlank(text[length - 1])) {
         --length;
     }
-    return CopyBounded(std::string_view(text, length), buffer, size);
+    if (length > limit) {
+        return false;
+    }
+    view = std::string_view(text, length);
+    return true;
 }
 
 /// The value of the attribute `name` of `element`, or null when it has no such attribute.
@@ -176,35 +183,49 @@ XmlNodeList XmlDocument::SelectNodes(const XmlNode& node, const char* path) cons
 }
 
 bool XmlDocument::GetText(const XmlNode& node, char* buffer, std::size_t size) const {
+    std::string_view text;
+    return buffer != nullptr && size > 0 && GetTextView(node, size - 1, text) &&
+           CopyBounded(text, buffer, size);
+}
+
+bool XmlDocument::GetTextView(const XmlNode& node, std::size_t limit, std::string_view& text) const {
     if (node.IsNull()) {
         return false;
     }
     if (node.IsAttribute()) {
-        return CopyTrimmed(node.Attribute().value(), buffer, size);
+        return TrimmedView(node.Attribute().value(), limit, text);
     }
-    // Nearly every element holds one text child: take its value without gathering.
+    // Nearly every element holds its whole text as its value and has no children.
     const pugi::xml_node& element = node.Element();
-    const pugi::xml_node first = element.first_child();
-    if (IsText(first.type()) && IsNullHandle(first.next_sibling())) {
-        return CopyTrimmed(first.value(), buffer, size);
+    if (IsNullHandle(element.first_child())) {
+        return TrimmedView(element.value(), limit, text);
     }
-    if (IsText(element.type())) {
-        return CopyTrimmed(element.value(), buffer, size);
-    }
-    std::string gathered;
-    AppendText(element, gathered);
-    return CopyTrimmed(gathered.c_str(), buffer, size);
+    m_gathered.clear();
+    AppendText(element, m_gathered);
+    return TrimmedView(m_gathered.c_str(), limit, text);
 }
 
 bool XmlDocument::GetAttribute(const XmlNode& node, const char* name, char* buffer, std::size_t size) const {
+    std::string_view value;
+    return buffer != nullptr && size > 0 && GetAttributeView(node, name, size - 1, value) &&
+           CopyBounded(value, buffer, size);
+}
+
+bool XmlDocument::GetAttributeView(const XmlNode& node, const char* name, std::size_t limit,
+                                   std::string_view& value) const {
     if (node.IsNull() || node.IsAttribute() || name == nullptr) {
         return false;
     }
-    const char* value = AttributeValue(node.Element(), name);
-    if (value == nullptr) {
+    const char* text = AttributeValue(node.Element(), name);
+    if (text == nullptr) {
         return false;
     }
-    return CopyBounded(std::string_view(value, strnlen(value, size)), buffer, size);
+    const std::size_t length = strnlen(text, Probe(limit));
+    if (length > limit) {
+        return false;
+    }
+    value = std::string_view(text, length);
+    return true;
 }
 
 bool XmlDocument::HasAttribute(const XmlNode& node, const char* name) const {

@@ -95,7 +95,9 @@ public:
 
     /// Nodes matched by `path` (an XPath location path such as "Body/Info/ObjectCount") from the
     /// document; an empty list when nothing matches, a null list without a document or for a
-    /// malformed path.
+    /// malformed path. Paths of element names are walked directly; other paths go to pugixml's
+    /// XPath engine, which does not see the text an element keeps as its value (see ParseOptions):
+    /// tests on names, attributes and structure work there, tests on element text match nothing.
     XmlNodeList SelectNodes(const char* path) const;
     /// The same from `node`; a null list when the node is null.
     XmlNodeList SelectNodes(const XmlNode& node, const char* path) const;
@@ -107,6 +109,15 @@ public:
     /// Copies the value of the node's attribute `name` into `buffer` of `size` bytes. False, with
     /// the buffer untouched, for a null node, a missing attribute or a value longer than size - 1.
     bool GetAttribute(const XmlNode& node, const char* name, char* buffer, std::size_t size) const;
+    /// The node's text as GetText copies it, as a view instead: false for a null node or a text
+    /// longer than `limit` bytes. The view is valid until the next GetTextView or GetText on this
+    /// document, its next Load or its release.
+    bool GetTextView(const XmlNode& node, std::size_t limit, std::string_view& text) const;
+    /// The value of the node's attribute `name` as GetAttribute copies it, as a view instead (valid
+    /// until the next Load or the release): false for a null node, a missing attribute or a value
+    /// longer than `limit` bytes.
+    bool GetAttributeView(const XmlNode& node, const char* name, std::size_t limit,
+                          std::string_view& value) const;
     /// True when `node` is an element with an attribute `name` (tells a missing value from one
     /// too long for the caller's buffer).
     bool HasAttribute(const XmlNode& node, const char* name) const;
@@ -165,8 +176,10 @@ private:
     }
 
     /// How Load parses: pugixml's defaults (elements, text and CDATA; references expanded; line
-    /// ends and attribute white space normalised).
-    static constexpr unsigned ParseOptions = pugi::parse_default;
+    /// ends and attribute white space normalised), with an element's text before its first child
+    /// kept as the element's value instead of a node of its own: half the nodes for a model file,
+    /// whose elements nearly all hold one text.
+    static constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
 
 public:
     /// True for a null node or attribute, told without a library call: a pugixml handle is one
@@ -200,4 +213,5 @@ public:
 private:
     std::unique_ptr<pugi::xml_document> m_document;
     std::string m_loadError;
+    mutable std::string m_gathered; ///< text gathered from several nodes, for GetTextView
 };

@@ -470,5 +470,13 @@ TEST(ModelParserValueTest, DecimalTuplesAndColours) {
     ASSERT_TRUE(ModelParser::ReadColor("RGB 255 127.5 0px", colour));
     EXPECT_EQ(colour, (MaterialSlot::Color{1.0f, 0.5f, 0.0f}));
     EXPECT_FALSE(ModelParser::ReadColor("255 0 0", colour));
-    EXPECT_FALSE(ModelParser::ReadColor(nullptr, colour));
+    EXPECT_FALSE(ModelParser::ReadColor("", colour));
+
+    // A text is read up to its end and no further, whatever follows it.
+    EXPECT_FALSE(ModelParser::ReadFloats3(std::string_view("1 2 3", 3), v));
+    std::array<std::int32_t, 3> ints{};
+    ASSERT_TRUE(ModelParser::ReadInts3(std::string_view("12 34 5678", 8), ints));
+    EXPECT_EQ(ints, (std::array<std::int32_t, 3>{12, 34, 56}));
+    ASSERT_TRUE(ModelParser::ReadFloats3(std::string_view("1.25 2 3.5e2", 10), v));
+    EXPECT_EQ(v, D3DXVECTOR3(1.25f, 2.0f, 3.5f));
 }
