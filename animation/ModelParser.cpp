@@ -5,13 +5,8 @@
 #include "animation/ValueSyntax.h"
 #include "log/Logger.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <new>
 #include <optional>
 #include <stdexcept>

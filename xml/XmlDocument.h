@@ -96,8 +96,9 @@ public:
     /// Nodes matched by `path` (an XPath location path such as "Body/Info/ObjectCount") from the
     /// document; an empty list when nothing matches, a null list without a document or for a
     /// malformed path. Paths of element names are walked directly; other paths go to pugixml's
-    /// XPath engine, which does not see the text an element keeps as its value (see ParseOptions):
-    /// tests on names, attributes and structure work there, tests on element text match nothing.
+    /// XPath engine. An element keeps its text as its value (see ParseOptions), which that engine
+    /// sees in an element's own string value only: text() finds no node for it, and the string
+    /// value of an element leaves out the text of the elements inside it.
     XmlNodeList SelectNodes(const char* path) const;
     /// The same from `node`; a null list when the node is null.
     XmlNodeList SelectNodes(const XmlNode& node, const char* path) const;
@@ -140,6 +141,40 @@ public:
     /// True for a path made only of element names joined by '/' ("Body/Info/ObjectCount").
     static bool IsChildPath(std::string_view path);
 
+    /// How Load parses: pugixml's defaults (elements, text and CDATA; references expanded; line
+    /// ends and attribute white space normalised), with an element's text before its first child
+    /// kept as the element's value instead of a node of its own: half the nodes for a model file,
+    /// whose elements nearly all hold one text.
+    static constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
+
+    /// True for a null node or attribute, told without a library call: a pugixml handle is one
+    /// pointer, null for the null handle. The walks ask this once per node.
+    template <class Handle>
+    static bool IsNullHandle(const Handle& handle) {
+        static_assert(sizeof(Handle) == sizeof(const void*) && std::is_trivially_copyable_v<Handle>);
+        return std::bit_cast<const void*>(handle) == nullptr;
+    }
+    /// True when the node or attribute name `name` is `expected` (compared here rather than through
+    /// pugixml's named lookups, which cost a library call per node).
+    static bool NameIs(const char* name, std::string_view expected) {
+        for (const char c : expected) {
+            if (*name != c) {
+                return false;
+            }
+            ++name;
+        }
+        return *name == '\0';
+    }
+    /// The same for a terminated `expected`.
+    static bool NameIs(const char* name, const char* expected) {
+        for (; *expected != '\0'; ++expected, ++name) {
+            if (*name != *expected) {
+                return false;
+            }
+        }
+        return *name == '\0';
+    }
+
 private:
     /// Calls `visit(element)` for each element that the child path `path` reaches from `parent`.
     template <class Visit>
@@ -175,42 +210,6 @@ private:
         return node;
     }
 
-    /// How Load parses: pugixml's defaults (elements, text and CDATA; references expanded; line
-    /// ends and attribute white space normalised), with an element's text before its first child
-    /// kept as the element's value instead of a node of its own: half the nodes for a model file,
-    /// whose elements nearly all hold one text.
-    static constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
-
-public:
-    /// True for a null node or attribute, told without a library call: a pugixml handle is one
-    /// pointer, null for the null handle. The walks ask this once per node.
-    template <class Handle>
-    static bool IsNullHandle(const Handle& handle) {
-        static_assert(sizeof(Handle) == sizeof(const void*) && std::is_trivially_copyable_v<Handle>);
-        return std::bit_cast<const void*>(handle) == nullptr;
-    }
-    /// True when the node or attribute name `name` is `expected` (compared here rather than through
-    /// pugixml's named lookups, which cost a library call per node).
-    static bool NameIs(const char* name, std::string_view expected) {
-        for (const char c : expected) {
-            if (*name != c) {
-                return false;
-            }
-            ++name;
-        }
-        return *name == '\0';
-    }
-    /// The same for a terminated `expected`.
-    static bool NameIs(const char* name, const char* expected) {
-        for (; *expected != '\0'; ++expected, ++name) {
-            if (*name != *expected) {
-                return false;
-            }
-        }
-        return *name == '\0';
-    }
-
-private:
     std::unique_ptr<pugi::xml_document> m_document;
     std::string m_loadError;
     mutable std::string m_gathered; ///< text gathered from several nodes, for GetTextView

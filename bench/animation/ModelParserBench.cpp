@@ -1,5 +1,6 @@
 // Milliseconds to read a model file and prepare its objects (ModelParser::Parse: reading, material
-// split, merged vertices), beside pugixml's own load of the same file. Files: the media kit's
+// split, merged vertices), beside pugixml's own load of the same file (its default parse) and
+// pugixml's load with the parse options the model reader's document uses. Files: the media kit's
 // "default.xml" (a generated stand-in when the kit has none) and a model ten times larger made
 // from it by repeating its objects and bones.
 //
@@ -9,6 +10,7 @@
 #include "animation/ModelData.h"
 #include "animation/ModelParser.h"
 #include "log/Logger.h"
+#include "xml/XmlDocument.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -159,6 +161,13 @@ void PugixmlLoad(benchmark::State& state, const std::string& path) {
     }
 }
 
+void PugixmlLoadCompact(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_file(path.c_str(), XmlDocument::ParseOptions));
+    }
+}
+
 void ModelPipeline(benchmark::State& state, const std::string& path) {
     // The model viewer's logger: window target only, no window.
     Logger logger(LOG_WINDOW, "log.txt");
@@ -178,6 +187,8 @@ void ModelPipeline(benchmark::State& state, const std::string& path) {
 void Register(const std::string& label, const std::string& path) {
     const auto size = std::filesystem::file_size(path);
     benchmark::RegisterBenchmark(("PugixmlLoad/" + label).c_str(), PugixmlLoad, path)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("PugixmlLoadCompact/" + label).c_str(), PugixmlLoadCompact, path)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("ModelPipeline/" + label).c_str(), ModelPipeline, path)
         ->Unit(benchmark::kMillisecond);

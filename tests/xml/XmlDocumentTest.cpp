@@ -82,6 +82,12 @@ TEST_F(XmlDocumentTest, GeneralXPathWorksBeyondPlainChildPaths) {
     const XmlNodeList ids = document.SelectNodes("//Object/@ID");
     ASSERT_EQ(ids.Length(), 2);
     EXPECT_EQ(TextOf(ids.Item(1)), "1");
+    EXPECT_EQ(document.SelectNodes("Body/Object[Parent]").Length(), 1);
+    EXPECT_EQ(document.SelectNodes("Body/Info/Object[Value='Bip01']").Length(), 1);
+    // An element keeps its text as its value: no text node stands for it.
+    const XmlNodeList texts = document.SelectNodes("Body/Info/Object/Value/text()");
+    EXPECT_FALSE(texts.IsNull());
+    EXPECT_EQ(texts.Length(), 0);
 }
 
 TEST_F(XmlDocumentTest, TextIsTheTrimmedTextOfTheWholeElement) {
