@@ -246,9 +246,15 @@ TEST_F(ModelParserTest, MissingFileFailsToOpenAndLeavesTheDataEmpty) {
 }
 
 TEST_F(ModelParserTest, FailedObjectStaysInTheListWithWhatItHadReceived) {
-    EXPECT_FALSE(Parse(Replace(Base, "<TexVertex><Value>0 0</Value>", "<TexVertex><Value>0</Value>")));
+    // The second texture vertex is short: the list keeps the first, then default entries up to
+    // the node count.
+    EXPECT_FALSE(Parse(Replace(Base, "<TexVertex><Value>0 0</Value><Value>1 0</Value>",
+                               "<TexVertex><Value>0.5 0.25</Value><Value>1</Value>")));
     ASSERT_EQ(data.m_object.size(), 2u);
     EXPECT_EQ(Object(1).m_vertex.size(), 4u);
+    ASSERT_EQ(Object(1).m_texvertex.size(), 4u);
+    EXPECT_EQ(Object(1).m_texvertex[0], D3DXVECTOR2(0.5f, 0.25f));
+    EXPECT_EQ(Object(1).m_texvertex[3], D3DXVECTOR2());
     EXPECT_TRUE(Object(1).m_triindex.empty());
     EXPECT_TRUE(Object(1).m_mergedvertex.empty());
 }
