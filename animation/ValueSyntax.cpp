@@ -65,7 +65,8 @@ struct PlainNumber {
     }
 };
 
-PlainNumber ScanPlain(const char* p, const char* end) {
+/// Scans the plain form at `p`; inlined, since every number of a model file passes here.
+[[gnu::always_inline]] inline PlainNumber ScanPlain(const char* p, const char* end) {
     PlainNumber number;
     number.negative = p < end && *p == '-';
     p += number.negative ? 1 : 0;
