@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -182,6 +184,11 @@ bool InputScript::Parse(std::string_view text, InputScript* out, std::string* er
 }
 
 bool InputScript::Load(const std::string& path, InputScript* out, std::string* error) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        *error = "cannot read " + path + ": Is a directory";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         *error = "cannot open " + path + ": " + std::strerror(errno);

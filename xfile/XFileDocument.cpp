@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -303,6 +304,11 @@ HRESULT XFileDocument::LoadFromFile(const char* path) {
         const int code = errno;
         error = std::string("cannot open ") + path + ": " + std::strerror(code);
         return code == ENOENT ? E_FILE_NOT_FOUND : E_FAIL;
+    }
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+        std::fclose(file);
+        return Fail(std::string(path) + ": not a regular file");
     }
     std::vector<std::uint8_t> bytes;
     long length = -1;

@@ -6,6 +6,8 @@
 #include <exception>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool IsNameChar(char c) {
@@ -140,11 +142,18 @@ bool XmlDocument::Load(const char* path) {
     if (path == nullptr) {
         return false;
     }
+    // The file must open for reading and be a regular file: a directory opens here, but has no
+    // bytes to read.
     std::FILE* probe = std::fopen(path, "rt");
     if (probe == nullptr) {
         return false;
     }
+    struct stat status {};
+    const bool regular = fstat(fileno(probe), &status) == 0 && S_ISREG(status.st_mode);
     std::fclose(probe);
+    if (!regular) {
+        return false;
+    }
     if (m_document == nullptr) {
         return false;
     }

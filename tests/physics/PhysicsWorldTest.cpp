@@ -208,6 +208,9 @@ TEST_F(PhysicsWorldTest, RebuildingReleasesThePreviousWorld) {
     CreatePhysicsWorld();
     NxFailPhysicsSDKCreation(false);
     const std::size_t withoutWorld = HeapInUse();
+    if (withWorld == 0) {
+        GTEST_SKIP() << "the C library gives no heap figures here (a sanitizer's allocator)";
+    }
     ASSERT_GT(withWorld, withoutWorld);
     const std::size_t footprint = withWorld - withoutWorld;
 

@@ -148,6 +148,8 @@ TEST(InputScriptTest, MissingFilesAndUnwritablePathsSayWhy) {
     std::string error;
     EXPECT_FALSE(InputScript::Load("/nonexistent/demo.txt", &script, &error));
     EXPECT_EQ(error, "cannot open /nonexistent/demo.txt: No such file or directory");
+    EXPECT_FALSE(InputScript::Load(".", &script, &error));
+    EXPECT_EQ(error, "cannot read .: Is a directory");
     EXPECT_FALSE(script.Save("/nonexistent/out.txt", &error));
     EXPECT_EQ(error, "cannot write /nonexistent/out.txt: No such file or directory");
 }

@@ -145,6 +145,12 @@ TEST(XFileDocumentTest, MissingFileIsFileNotFoundWithItsName) {
     EXPECT_EQ(document.Error(), "cannot open ./no/such/mesh.x: No such file or directory");
 }
 
+TEST(XFileDocumentTest, DirectoryIsNoFile) {
+    XFileDocument document;
+    EXPECT_EQ(document.LoadFromFile("."), E_FAIL);
+    EXPECT_EQ(document.Error(), ".: not a regular file");
+}
+
 TEST(XFileDocumentTest, TruncatedAndDamagedFilesNeverCrash) {
     BinaryWriter body;
     body.Name("Mesh").Name("m").Open().Ints({3}).Floats({0, 0, 0, 0, 1, 0, 1, 1, 0}).Ints({1, 3, 0, 1, 2});
