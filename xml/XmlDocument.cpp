@@ -99,7 +99,7 @@ bool TrimmedView(const char* text, std::size_t limit, std::string_view& view) {
 }
 
 /// The value of the attribute `name` of `element`, or null when it has no such attribute.
-const char* AttributeValue(const pugi::xml_node& element, const char* name) {
+const char* AttributeValue(const pugi::xml_node& element, std::string_view name) {
     for (pugi::xml_attribute attribute = element.first_attribute(); !XmlDocument::IsNullHandle(attribute);
          attribute = attribute.next_attribute()) {
         if (XmlDocument::NameIs(attribute.name(), name)) {

@@ -18,13 +18,6 @@ public:
     XmlNode() = default;
     /// An element (or another node of the tree).
     explicit XmlNode(const pugi::xml_node& element) : m_element(element), m_null(!element) {}
-    /// An element known to be there (the walks of XmlDocument), made without asking pugixml.
-    static XmlNode Existing(const pugi::xml_node& element) {
-        XmlNode node;
-        node.m_element = element;
-        node.m_null = false;
-        return node;
-    }
     /// An attribute of `owner`.
     XmlNode(const pugi::xml_attribute& attribute, const pugi::xml_node& owner)
         : m_element(owner), m_attribute(attribute), m_attributeNode(true), m_null(!attribute) {}
@@ -38,18 +31,8 @@ public:
     const pugi::xml_attribute& Attribute() const { return m_attribute; }
 
 private:
-    // Null handles are copied rather than constructed: pugixml's constructors are library calls.
-    static const pugi::xml_node& NullElement() {
-        static const pugi::xml_node null;
-        return null;
-    }
-    static const pugi::xml_attribute& NullAttribute() {
-        static const pugi::xml_attribute null;
-        return null;
-    }
-
-    pugi::xml_node m_element = NullElement();
-    pugi::xml_attribute m_attribute = NullAttribute();
+    pugi::xml_node m_element;
+    pugi::xml_attribute m_attribute;
     bool m_attributeNode = false;
     bool m_null = true;
 };
@@ -134,7 +117,7 @@ public:
         }
         int count = 0;
         WalkChildPath(node.Element(), path,
-                      [&](const pugi::xml_node& element) { visit(XmlNode::Existing(element), count++); });
+                      [&](const pugi::xml_node& element) { visit(XmlNode(element), count++); });
         return count;
     }
 
@@ -162,15 +145,6 @@ public:
                 return false;
             }
             ++name;
-        }
-        return *name == '\0';
-    }
-    /// The same for a terminated `expected`.
-    static bool NameIs(const char* name, const char* expected) {
-        for (; *expected != '\0'; ++expected, ++name) {
-            if (*name != *expected) {
-                return false;
-            }
         }
         return *name == '\0';
     }
