@@ -4,7 +4,6 @@
 #include "dialog/SettingsDialogHost.h"
 #include "font/BitmapFont.h"
 #include "game/LoadingText.h"
-#include "physics/PhysicsWorld.h"
 #include "platform/gfx/Direct3DDevice.h"
 #include "platform/gfx/TextureLoader.h"
 #include "platform/gfx/TextureStages.h"
@@ -14,15 +13,6 @@
 
 namespace {
 
-constexpr NxVec3 kTilePositions[kBoardTiles] = {
-    {-30.1f, 0, 30.1f}, {0, 0, 20.1f},  {30.1f, 0, 30.1f},   {30.1f, 0, 0},
-    {30.1f, 0, -30.1f}, {0, 0, -20.1f}, {-30.1f, 0, -30.1f}, {-30.1f, 0, 0},
-};
-constexpr float kTileDensity = 1000.0f;
-constexpr NxVec3 kCubePositions[kBigCubes] = {{90.5f, 0, 0}, {-90.5f, 0, 0}, {0, 0, -90.5f}, {0, 0, 90.5f}};
-constexpr float kCubeDensity = 10000.0f;
-constexpr float kStoneDensities[kStonesPerSide] = {30, 20, 40, 10, 100};
-
 /// The result GameApp::CreateDeviceResources gives when the HUD cannot be loaded.
 constexpr HRESULT kInterfaceLoadFailed = static_cast<HRESULT>(0xFFFFFFFF);
 
@@ -31,27 +21,21 @@ void TraceError(const char* file, int line, HRESULT code, const char* what) {
     std::fprintf(stderr, "%s(%d): %s failed: hr=0x%08X\n", file, line, what, static_cast<unsigned>(code));
 }
 
-/// The body's world matrix from its actor, or at its start position when it has none.
-void RefreshWorld(MeshBody& body, const NxVec3& start) {
-    if (body.actor)
-        body.world = PoseToMatrix(body.actor);
-    else
-        D3DXMatrixTranslation(&body.world, start.x, start.y, start.z);
+/// The pose part of the way from a to b: positions lerp, rotations slerp.
+D3DXMATRIX Between(const D3DXMATRIX& a, const D3DXMATRIX& b, float alpha) {
+    D3DXQUATERNION qa, qb, q;
+    D3DXQuaternionRotationMatrix(&qa, &a);
+    D3DXQuaternionRotationMatrix(&qb, &b);
+    D3DXQuaternionSlerp(&q, &qa, &qb, alpha);
+    D3DXMATRIX result;
+    D3DXMatrixRotationQuaternion(&result, &q);
+    result._41 = a._41 + (b._41 - a._41) * alpha;
+    result._42 = a._42 + (b._42 - a._42) * alpha;
+    result._43 = a._43 + (b._43 - a._43) * alpha;
+    return result;
 }
 
 } // namespace
-
-NxVec3 RedStart(int i) {
-    return {-25.0f, 31.5f, -30.0f + 15.0f * static_cast<float>(i)};
-}
-
-NxVec3 BlueStart(int i) {
-    return {25.0f, 31.5f, -30.0f + 15.0f * static_cast<float>(i)};
-}
-
-float StoneDensity(int i) {
-    return kStoneDensities[i];
-}
 
 GameApp::GameApp() : xfileMesh("CD3DFile_Mesh") {
     title = "Olmadra";
@@ -83,14 +67,21 @@ HRESULT GameApp::InitScene() {
 
 HRESULT GameApp::CreateDeviceResources() {
     const HRESULT fontResult = m_pFont->InitDeviceObjects(device);
-    CreatePhysicsWorld();
     if (FAILED(fontResult)) {
         TraceError(__FILE__, __LINE__, fontResult, "m_pFont->InitDeviceObjects");
         return fontResult;
     }
+    bodyLoadError.clear();
     LoadStones();
     LoadBoard();
     LoadBigCubes();
+    if (!StartMatch()) {
+        // A match without all of its bodies would be decided by the failure: none is played.
+        const std::string text = "cannot start the match: " + bodyLoadError;
+        std::fprintf(stderr, "olmadra: %s\n", text.c_str());
+        MessageBoxA(nullptr, text.c_str(), "Denholt", MB_OK);
+        return E_FAIL;
+    }
     sound.PlayMusic("music3");
     viewer.AttachDevice(device);
     viewer.Reload();
@@ -149,28 +140,39 @@ HRESULT GameApp::RestoreDeviceResources() {
 }
 
 HRESULT GameApp::UpdateFrame() {
-    StepPhysics();
-    if (charging)
-        ChargeGauge();
-    camera.Advance(frameDelta);
-    device->SetTransform(D3DTS_VIEW, camera.ViewMatrix());
-    device->SetTransform(D3DTS_PROJECTION, camera.ProjMatrix());
-    ReadKeys();
-    SelectStone();
-    SyncBodyPoses();
-    CheckWinner();
-    StepPhysics();
-    if (!rightDrag)
-        FollowSelectedStone();
-    sound.UpdateEffects();
+    ticksThisFrame = fixedTicks ? 1 : tickClock.Advance(frameDelta);
+    for (int i = 0; i < ticksThisFrame; ++i)
+        Tick();
     return S_OK;
 }
 
+void GameApp::Tick() {
+    if (!match)
+        return;
+    camera.Advance(static_cast<float>(kTickSeconds));
+    device->SetTransform(D3DTS_VIEW, camera.ViewMatrix());
+    device->SetTransform(D3DTS_PROJECTION, camera.ProjMatrix());
+    ReadKeys();
+    for (int i = 0; i < kBodyCount; ++i)
+        previousPoses[static_cast<std::size_t>(i)] = match->Pose(i);
+    match->Tick({SelectionKey(), !rightDrag});
+    SyncBodyPoses();
+    if (!rightDrag)
+        FollowSelectedStone();
+    sound.UpdateEffects();
+}
+
 HRESULT GameApp::RenderFrame() {
+    if (match && !fixedTicks) {
+        SyncBodyPoses(tickClock.Alpha());
+        if (!rightDrag)
+            FollowSelectedStone();
+    }
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x000000FF, 1.0f, 0);
     if (viewer.enabled) {
         const D3DXVECTOR3 target = camera.Target();
-        viewer.Animate(target.x, target.y, target.z);
+        viewer.Animate(target.x, target.y, target.z, fixedTicks ? 1 : ticksThisFrame);
+        ticksThisFrame = 0;
     }
     if (FAILED(device->BeginScene()))
         return S_OK;
@@ -245,13 +247,15 @@ LRESULT GameApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             PaintLoadingText(hwnd, "Loading... Please wait");
         break;
     case WM_KEYDOWN:
+        if (!match)
+            break;
         if (wParam == VK_SPACE)
-            charging = true;
-        else if (wParam == VK_NEXT && winner != Winner::None)
+            match->StartCharging();
+        else if (wParam == VK_NEXT)
             RestartMatch();
         break;
     case WM_KEYUP:
-        if (wParam == VK_SPACE && !deadStone)
+        if (wParam == VK_SPACE && match && !match->DeadStone())
             FireShot();
         break;
     case WM_RBUTTONDOWN:
@@ -273,7 +277,8 @@ bool GameApp::LoadMeshBody(MeshBody& body, const char* fileName, const char* tex
     DWORD materialCount = 0;
     if (FAILED(D3DXLoadMeshFromXA(fileName, D3DXMESH_MANAGED, device, &adjacency, &materialBuffer, nullptr,
                                   &materialCount, &body.mesh))) {
-        std::fprintf(stderr, "cannot load the mesh %s: %s\n", fileName, D3DXGetLastLoadError().c_str());
+        if (bodyLoadError.empty())
+            bodyLoadError = D3DXGetLastLoadError();
         body.mesh = nullptr;
         return false;
     }
@@ -301,41 +306,52 @@ bool GameApp::LoadMeshBody(MeshBody& body, const char* fileName, const char* tex
 }
 
 void GameApp::LoadStones() {
-    char path[64];
-    for (int i = 0; i < kStonesPerSide; ++i) {
-        std::snprintf(path, sizeof path, "./mesh/smlie/slime_r%d.X", i + 1);
-        LoadMeshBody(redStones[i], path, "./mesh/smlie");
-    }
-    for (int i = 0; i < kStonesPerSide; ++i) {
-        std::snprintf(path, sizeof path, "./mesh/smlie/slime_b%d.X", i + 1);
-        LoadMeshBody(blueStones[i], path, "./mesh/smlie");
-    }
-    for (int i = 0; i < kStonesPerSide; ++i)
-        redStones[i].actor = CreateMeshActor(redStones[i].mesh, RedStart(i), StoneDensity(i));
-    for (int i = 0; i < kStonesPerSide; ++i)
-        blueStones[i].actor = CreateMeshActor(blueStones[i].mesh, BlueStart(i), StoneDensity(i));
-    for (int i = 0; i < kStonesPerSide; ++i) {
-        RefreshWorld(redStones[i], RedStart(i));
-        RefreshWorld(blueStones[i], BlueStart(i));
-    }
+    LoadBodies(redStones, StoneBody(Side::Red, 0), kStonesPerSide);
+    LoadBodies(blueStones, StoneBody(Side::Blue, 0), kStonesPerSide);
 }
 
 void GameApp::LoadBoard() {
-    LoadBodies(boardTiles, kBoardTiles, "./mesh/nemo.X", kTilePositions, kTileDensity);
+    LoadBodies(boardTiles, kFirstTile, kBoardTiles);
 }
 
 void GameApp::LoadBigCubes() {
-    LoadBodies(bigCubes, kBigCubes, "./mesh/bigcube.X", kCubePositions, kCubeDensity);
+    LoadBodies(bigCubes, kFirstCube, kBigCubes);
 }
 
-void GameApp::LoadBodies(MeshBody* bodies, int count, const char* fileName, const NxVec3* positions,
-                         float density) {
-    for (int i = 0; i < count; ++i)
-        LoadMeshBody(bodies[i], fileName, "./mesh");
-    for (int i = 0; i < count; ++i)
-        bodies[i].actor = CreateMeshActor(bodies[i].mesh, positions[i], density);
-    for (int i = 0; i < count; ++i)
-        RefreshWorld(bodies[i], positions[i]);
+void GameApp::LoadBodies(MeshBody* bodies, int first, int count) {
+    for (int i = 0; i < count; ++i) {
+        const BodySpec& spec = BoardBodies()[static_cast<std::size_t>(first + i)];
+        LoadMeshBody(bodies[i], spec.meshFile, spec.textureDirectory);
+    }
+}
+
+MeshBody& GameApp::Body(int i) {
+    if (i < kFirstTile)
+        return i < kStonesPerSide ? redStones[i] : blueStones[i - kStonesPerSide];
+    return i < kFirstCube ? boardTiles[i - kFirstTile] : bigCubes[i - kFirstCube];
+}
+
+bool GameApp::StartMatch() {
+    if (!bodyLoadError.empty())
+        return false;
+    if (!shapes) {
+        std::array<D3DXMesh*, kBodyCount> meshes{};
+        for (int i = 0; i < kBodyCount; ++i)
+            meshes[static_cast<std::size_t>(i)] = Body(i).mesh;
+        shapes = BodyShapes::FromMeshes(meshes, &bodyLoadError);
+        if (!shapes)
+            return false;
+    }
+    if (match)
+        match->ResetBodies();
+    else
+        match = std::make_unique<Match>(shapes);
+    for (int i = 0; i < kBodyCount; ++i) {
+        Body(i).actor = match->Actor(i);
+        previousPoses[static_cast<std::size_t>(i)] = match->Pose(i);
+    }
+    SyncBodyPoses();
+    return true;
 }
 
 void GameApp::ReleaseBody(MeshBody& body) {
@@ -349,20 +365,20 @@ void GameApp::ReleaseBody(MeshBody& body) {
     body.textures = {};
     body.materials = {};
     body.subsetCount = 0;
-    // The physics world that owns the actor is rebuilt before the body is loaded again.
+    // The match's world that owns the actor is rebuilt before the body is loaded again.
     body.actor = nullptr;
 }
 
-void GameApp::SyncBodyPoses() {
-    auto sync = [](MeshBody* bodies, int count) {
-        for (int i = 0; i < count; ++i)
-            if (bodies[i].mesh && bodies[i].actor)
-                bodies[i].world = PoseToMatrix(bodies[i].actor);
-    };
-    sync(redStones, kStonesPerSide);
-    sync(blueStones, kStonesPerSide);
-    sync(boardTiles, kBoardTiles);
-    sync(bigCubes, kBigCubes);
+void GameApp::SyncBodyPoses(float alpha) {
+    for (int i = 0; i < kBodyCount; ++i) {
+        MeshBody& body = Body(i);
+        // A settling match builds its world anew: the actors change with it.
+        body.actor = match->Actor(i);
+        if (!body.mesh)
+            continue;
+        const D3DXMATRIX& pose = match->Pose(i);
+        body.world = alpha >= 1.0f ? pose : Between(previousPoses[static_cast<std::size_t>(i)], pose, alpha);
+    }
 }
 
 void GameApp::DrawStone(const MeshBody& body) {

@@ -1,42 +1,27 @@
 #pragma once
 // The game application: an AppShell that owns the whole scene (ten stones, eight board tiles,
 // four outer cubes, the camera, the font, the HUD and the sound), answers the shell's scene
-// callbacks and its window procedure, and keeps the match state the rules, the shot and the HUD
-// work on. Every body is drawn from an X-file mesh and simulated by a physics actor; each frame
-// the actors' poses are copied into the bodies' world matrices. Single-threaded: everything runs
-// on the shell's loop thread.
+// callbacks and its window procedure, and plays a Match: the rules, the shot and the physics are
+// the match's; the game gives it the players' input and draws it. Time runs in ticks of exactly
+// 1/60 s (one tick is one game frame of the match); frames are drawn at the display's pace with
+// the bodies between their last two ticks. Single-threaded: everything runs on the loop thread.
 #include "audio/SoundManager.h"
 #include "camera/OrbitCamera.h"
 #include "game/HudElement.h"
 #include "game/KeyState.h"
 #include "game/MeshBody.h"
-#include "game/Winner.h"
-#include "physics/NxVec3.h"
+#include "game/TickClock.h"
+#include "match/Match.h"
 #include "shell/AppShell.h"
 #include "viewer/ModelViewer.h"
 #include "xfile/XMeshObject.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 class BitmapFont;
-
-/// Number of stones of each side.
-constexpr int kStonesPerSide = 5;
-/// Number of board tiles.
-constexpr int kBoardTiles = 8;
-/// Number of outer cubes.
-constexpr int kBigCubes = 4;
-/// A stone whose world y is not greater than this is down.
-constexpr float kDownHeight = 25.0f;
-/// Gauge at the start of every turn.
-constexpr float kGaugeStart = 0.01f;
-
-/// Start position of RED stone i (scene units).
-NxVec3 RedStart(int i);
-/// Start position of BLUE stone i (scene units).
-NxVec3 BlueStart(int i);
-/// Density of stone i of either side.
-float StoneDensity(int i);
 
 class GameApp : public AppShell {
 public:
@@ -51,14 +36,18 @@ public:
     HRESULT CheckDeviceCaps(const D3DCAPS9* caps, DWORD behaviorFlags, D3DFORMAT backBufferFormat) override;
     /// Paints the loading text on the window at once, then ends the loading state.
     HRESULT InitScene() override;
-    /// Font atlas, physics world, stones, tiles, cubes, music and HUD textures. A font failure
-    /// returns its code; a HUD failure shows "Interface Load 실패" and returns -1.
+    /// Font atlas, stones, tiles, cubes and the match on them, music and HUD textures. A font
+    /// failure returns its code; a body that cannot be loaded or simulated shows a "Denholt" box
+    /// naming its file and why, and returns E_FAIL (no match is played without all 22 bodies);
+    /// a HUD failure shows "Interface Load 실패" and returns -1. A new device puts the bodies back
+    /// at their start positions; the rules' state stays.
     HRESULT CreateDeviceResources() override;
     /// Board texture, camera, render states, light and the font's draw buffers. Always S_OK.
     HRESULT RestoreDeviceResources() override;
-    /// Two physics steps around gauge, camera, keys, pose copy and win check. Always S_OK.
+    /// Runs the ticks due since the last frame (exactly one when fixedTicks is set). Always S_OK.
     HRESULT UpdateFrame() override;
-    /// Clears to blue and draws stones, tiles, cubes, HUD quads and status text. Always S_OK.
+    /// Clears to blue and draws stones, tiles, cubes, HUD quads and status text, the bodies
+    /// between their last two ticks. Always S_OK.
     HRESULT RenderFrame() override;
     /// Releases the font's draw buffers and the board texture.
     HRESULT InvalidateDeviceResources() override;
@@ -70,18 +59,26 @@ public:
     /// right button; every message goes on to the shell.
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // --- Ticks ------------------------------------------------------------------------------
+    /// One game frame: camera, polled keys, the match's tick (steps, gauge, selection, winner,
+    /// dead stone), the poses, the camera's follow and the sound bookkeeping.
+    void Tick();
+
     // --- Scene loading and drawing ----------------------------------------------------------
     /// Loads an X file into body (managed pool) with its materials and the textures named by
-    /// them from textureDirectory. False, leaving the body empty, when the mesh cannot be loaded.
+    /// them from textureDirectory. False, leaving the body empty and the reason in
+    /// bodyLoadError (when it is the first), when the mesh cannot be loaded.
     bool LoadMeshBody(MeshBody& body, const char* fileName, const char* textureDirectory);
-    /// Loads the ten stones and creates their actors at their start positions.
+    /// Loads the ten stones.
     void LoadStones();
-    /// Loads the eight tiles and creates their actors.
+    /// Loads the eight tiles.
     void LoadBoard();
-    /// Loads the four outer cubes and creates their actors.
+    /// Loads the four outer cubes.
     void LoadBigCubes();
-    /// Copies every actor's pose into its body's world matrix.
-    void SyncBodyPoses();
+    /// Copies the match's actors and poses into the bodies: at alpha 1 the poses of the last
+    /// tick exactly, below it part of the way from the tick before (positions lerp, rotations
+    /// slerp).
+    void SyncBodyPoses(float alpha = 1.0f);
     /// Draws a body with its own materials and textures, texture colour only.
     void DrawStone(const MeshBody& body);
     /// Draws the tiles with the board texture.
@@ -89,31 +86,22 @@ public:
     /// Draws the cubes with whatever texture is still bound (the board texture).
     void DrawBigCubes();
 
-    // --- Turn and match rules ---------------------------------------------------------------
-    /// Sets winner when all five stones of a side are down (RED checked last wins a tie).
-    void CheckWinner();
-    /// Points the camera from (0, 100, 0) at the selected stone of the side to play (the board
-    /// centre when that stone is down) and updates deadStone.
+    // --- Turn and match rules (the match's; the game points the camera) --------------------
+    /// Points the camera from (0, 100, 0) at the drawn selected stone of the side to play (the
+    /// board centre while the match finds that stone down).
     void FollowSelectedStone();
-    /// Passes the turn to the other side with a fresh gauge.
-    void SwitchTurn();
-    /// Puts every stone back upright at its start position (velocities are kept) and clears the
-    /// winner; does nothing while winner is None.
+    /// After a win, puts every stone back upright at its start position; nothing otherwise.
     void RestartMatch();
-    /// True when the stone is down: its height is at most kDownHeight, or it has no actor.
-    static bool IsDown(const MeshBody& stone);
-    /// The stones of the side to play.
-    MeshBody* SideToPlay() { return blueTurn ? blueStones : redStones; }
+    /// The drawn stones of the side to play.
+    MeshBody* SideToPlay() { return match->BlueTurn() ? blueStones : redStones; }
 
     // --- Aiming, gauge and shot -------------------------------------------------------------
     /// Polls keys '1' to '5' into keys (all up while the shell is inactive).
     void ReadKeys();
-    /// The first held key of '1'..'5' selects stone 0..4; none held keeps the selection.
-    void SelectStone();
-    /// Raises the gauge by 0.005, held at 0.605.
-    void ChargeGauge();
-    /// Plays the shot sound, kicks the selected stone along the line from the camera's eye
-    /// through it with a velocity change of (p - eye) x gauge x 3, and passes the turn.
+    /// The stone whose key is held (the first of '1'..'5'), or -1 when none is.
+    std::int32_t SelectionKey() const;
+    /// Plays the shot sound, starts the model's animation and fires the match's shot along the
+    /// line from the camera's eye through the selected stone.
     void FireShot();
 
     // --- HUD --------------------------------------------------------------------------------
@@ -128,29 +116,30 @@ public:
     static SIZE TextureSize(Direct3DTexture* texture);
 
     // --- Members ----------------------------------------------------------------------------
-    XMeshObject xfileMesh;                   ///< never loaded; only restored and invalidated
-    OrbitCamera camera;                      ///< view and projection; sees every message first
-    MeshBody redStones[kStonesPerSide];      ///< RED stones 0..4
-    MeshBody blueStones[kStonesPerSide];     ///< BLUE stones 0..4
-    MeshBody boardTiles[kBoardTiles];        ///< the board: eight tiles of "./mesh/nemo.X"
-    MeshBody bigCubes[kBigCubes];            ///< four cubes of "./mesh/bigcube.X" around the board
-    Direct3DTexture* boardTexture = nullptr; ///< "10.bmp" on tiles and cubes; owned; may be null
-    bool blueTurn = false;                   ///< side to play: false RED, true BLUE
-    bool deadStone = false;                  ///< the selected stone of the side to play is down
-    Winner winner = Winner::None;            ///< result of the match
-    std::int32_t selectedStone = 0;          ///< stone 0..4 the side to play will shoot
-    float gauge = kGaugeStart;               ///< shot power, 0.01 to 0.605
-    bool charging = false;                   ///< the gauge rises each frame
-    KeyState keys;                           ///< keys polled this frame
-    SoundManager sound;                      ///< music and effects
-    ModelViewer viewer;                      ///< animated model behind the camera's target; one pass per shot
-    HudElement<1> gaugeFrame;                ///< "./int/powergage.tga" at (0, 420)
-    HudElement<1> gaugeBar;                  ///< "./int/powergagebar.tga" at (0, 420), cropped by gauge
-    HudElement<1> pressButton;               ///< "./int/pressbutton.tga" at (140, 390); never shown
-    HudElement<3> fistImages;                ///< "./int/주먹1..3.tga" at (0, 300); never shown
-    HudElement<9> resultImages;              ///< "./int/result1..9.tga" at (200, 150); never shown
-    bool loading = true;                     ///< while set, WM_PAINT paints the loading text
-    BitmapFont* m_pFont = nullptr;           ///< all on-screen text; owned, deleted by ShutdownScene
+    XMeshObject xfileMesh;                              ///< never loaded; only restored and invalidated
+    OrbitCamera camera;                                 ///< view and projection; sees every message first
+    MeshBody redStones[kStonesPerSide];                 ///< RED stones 0..4
+    MeshBody blueStones[kStonesPerSide];                ///< BLUE stones 0..4
+    MeshBody boardTiles[kBoardTiles];                   ///< the board: eight tiles of "./mesh/nemo.X"
+    MeshBody bigCubes[kBigCubes];                       ///< four cubes of "./mesh/bigcube.X" around the board
+    Direct3DTexture* boardTexture = nullptr;            ///< "10.bmp" on tiles and cubes; owned; may be null
+    std::shared_ptr<const BodyShapes> shapes;           ///< the bodies' collision shapes, made once
+    std::unique_ptr<Match> match;                       ///< the match played; null until the bodies load
+    KeyState keys;                                      ///< keys polled this tick
+    bool fixedTicks = false;                            ///< one tick per drawn frame, drawn as it stands
+    TickClock tickClock;                                ///< real time into ticks when fixedTicks is unset
+    int ticksThisFrame = 0;                             ///< ticks run by the last UpdateFrame
+    std::array<D3DXMATRIX, kBodyCount> previousPoses{}; ///< the match's poses one tick before
+    std::string bodyLoadError;                          ///< why the first body that failed did
+    SoundManager sound;                                 ///< music and effects
+    ModelViewer viewer;            ///< animated model behind the camera's target; one pass per shot
+    HudElement<1> gaugeFrame;      ///< "./int/powergage.tga" at (0, 420)
+    HudElement<1> gaugeBar;        ///< "./int/powergagebar.tga" at (0, 420), cropped by gauge
+    HudElement<1> pressButton;     ///< "./int/pressbutton.tga" at (140, 390); never shown
+    HudElement<3> fistImages;      ///< "./int/주먹1..3.tga" at (0, 300); never shown
+    HudElement<9> resultImages;    ///< "./int/result1..9.tga" at (200, 150); never shown
+    bool loading = true;           ///< while set, WM_PAINT paints the loading text
+    BitmapFont* m_pFont = nullptr; ///< all on-screen text; owned, deleted by ShutdownScene
 
     /// True while the right mouse button is held: the camera orbits instead of following.
     static inline bool rightDrag = false;
@@ -158,9 +147,13 @@ public:
     static inline std::int32_t resultFade = 0;
 
 private:
-    /// Loads the same mesh into every body of an array and creates their actors at positions.
-    void LoadBodies(MeshBody* bodies, int count, const char* fileName, const NxVec3* positions,
-                    float density);
+    /// Loads the meshes of bodies first..first+count-1 of the board.
+    void LoadBodies(MeshBody* bodies, int first, int count);
+    /// The drawn body of board index i.
+    MeshBody& Body(int i);
+    /// Makes the match on the loaded bodies (or puts its bodies back at their starts). False,
+    /// with bodyLoadError saying why, when a body is missing or cannot be simulated.
+    bool StartMatch();
     /// Releases a body's mesh and textures and frees its arrays.
     static void ReleaseBody(MeshBody& body);
     /// SetTexture, SetFVF and a two-triangle strip from memory.

@@ -76,7 +76,7 @@ bool GameApp::LoadInterface() {
     if (!load(gaugeBar.textures[0], "./int/powergagebar.tga"))
         return false;
     place(gaugeBar, 0, 420, TextureSize(gaugeBar.textures[0]));
-    BuildQuad(gaugeBar, gauge, gauge);
+    BuildQuad(gaugeBar, match->Gauge(), match->Gauge());
 
     if (!load(pressButton.textures[0], "./int/pressbutton.tga"))
         return false;
@@ -117,7 +117,7 @@ void GameApp::DrawInterface() {
         DrawQuad(CurrentTexture(fistImages), fistImages.quad);
     }
     if (gaugeBar.textures[0]) {
-        BuildQuad(gaugeBar, gauge, gauge);
+        BuildQuad(gaugeBar, match->Gauge(), match->Gauge());
         DrawQuad(gaugeBar.textures[0], gaugeBar.quad);
     }
     if (gaugeFrame.textures[0])
@@ -143,20 +143,20 @@ void GameApp::DrawLine(float x, float y, D3DCOLOR colour, const char* text) {
 
 void GameApp::DrawStatusText() {
     float y = 40.0f;
-    if (deadStone) {
+    if (match->DeadStone()) {
         y -= 20;
         DrawLine(50.0f, y, kRed, "DEAD STONE!!");
     }
-    if (winner == Winner::Red) {
+    if (match->GetWinner() == Winner::Red) {
         y -= 20;
         DrawLine(50.0f, y, kRed, "RED WIN!!");
     }
-    if (winner == Winner::Blue) {
+    if (match->GetWinner() == Winner::Blue) {
         y -= 20;
         DrawLine(50.0f, y, kRed, "BLUE WIN!!");
     }
     y = static_cast<float>(backBufferDesc.Height) - 40.0f;
-    if (blueTurn)
+    if (match->BlueTurn())
         DrawLine(4.0f, y, kBlue, "TURN IS BLUE");
     else
         DrawLine(4.0f, y, kRed, "TURN IS RED");

@@ -16,8 +16,8 @@ bool parsePositive(const char* value, int* out) {
 int valueCount(const std::string& option) {
     if (option == "--help")
         return 0;
-    if (option == "--frames" || option == "--present" || option == "--screenshot" || option == "--play" ||
-        option == "--record")
+    if (option == "--frames" || option == "--max-fps" || option == "--present" || option == "--screenshot" ||
+        option == "--play" || option == "--record")
         return 1;
     if (option == "--screenshot-every")
         return 2;
@@ -47,6 +47,14 @@ bool GameOptions::Parse(int argc, const char* const* argv, std::string* message)
                 *message = std::string("--frames needs a positive number of frames, not ") + value;
                 return false;
             }
+        } else if (option == "--max-fps") {
+            if (!parsePositive(value, &maxFps) && std::strcmp(value, "0") != 0) {
+                *message =
+                    std::string("--max-fps needs a number of frames per second (0: unpaced), not ") + value;
+                return false;
+            }
+            if (std::strcmp(value, "0") == 0)
+                maxFps = 0;
         } else if (option == "--present") {
             if (std::strcmp(value, "immediate") != 0) {
                 *message = std::string("--present knows only immediate, not ") + value;

@@ -7,6 +7,7 @@
 struct GameOptions {
     int frames = 0;            ///< quit after this many rendered frames; 0: run until closed
     bool unpaced = false;      ///< present without waiting for the display (--present immediate)
+    int maxFps = -1;           ///< -1: the display's pace; 0: unpaced; N: at most N frames per second
     std::string screenshot;    ///< PNG file that receives the last rendered frame; empty: none
     int screenshotEvery = 0;   ///< write every this many frames a numbered PNG; 0: none
     std::string screenshotDir; ///< folder of the numbered PNG files of screenshotEvery

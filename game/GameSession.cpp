@@ -2,7 +2,6 @@
 
 #include "platform/gfx/Direct3DDevice.h"
 #include "platform/gfx/ImageFile.h"
-#include "replay/MatchHash.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +35,11 @@ void writeNumberedScreenshot(Direct3DDevice* device, const std::string& director
 } // namespace
 
 GameSession::GameSession(const GameOptions& runOptions, const InputScript* playScript) : options(runOptions) {
-    unpacedPresentation = options.unpaced;
+    unpacedPresentation = options.unpaced || options.maxFps == 0;
+    if (options.maxFps > 0)
+        frameRateCap = static_cast<UINT>(options.maxFps);
+    // Played and recorded runs count time in ticks of one drawn frame each, so they replay exactly.
+    fixedTicks = options.FixedFrameTime();
     if (playScript)
         player = std::make_unique<InputPlayer>(*playScript);
 }
@@ -51,8 +54,10 @@ HRESULT GameSession::UpdateFrame() {
     if (options.FixedFrameTime())
         frameDelta = kFixedFrameDelta;
     const HRESULT updated = GameApp::UpdateFrame();
-    ++framesUpdated;
-    result = MeasureMatch();
+    if (match) {
+        framesUpdated = match->Ticks();
+        result = MeasureMatch();
+    }
     return updated;
 }
 
@@ -95,22 +100,11 @@ bool GameSession::WriteRecording(std::string* message) const {
 MatchResult GameSession::MeasureMatch() const {
     MatchResult result;
     result.frames = framesUpdated;
-    result.winner = winner == Winner::Red    ? MatchResult::Side::Red
-                    : winner == Winner::Blue ? MatchResult::Side::Blue
-                                             : MatchResult::Side::None;
-    MatchHash hash;
-    for (const MeshBody& stone : redStones) {
-        result.redDown += IsDown(stone) ? 1 : 0;
-        hash.Add(stone.world);
-    }
-    for (const MeshBody& stone : blueStones) {
-        result.blueDown += IsDown(stone) ? 1 : 0;
-        hash.Add(stone.world);
-    }
-    for (const MeshBody& tile : boardTiles)
-        hash.Add(tile.world);
-    for (const MeshBody& cube : bigCubes)
-        hash.Add(cube.world);
-    result.hash = hash.Value();
+    result.winner = match->GetWinner() == Winner::Red    ? MatchResult::Side::Red
+                    : match->GetWinner() == Winner::Blue ? MatchResult::Side::Blue
+                                                         : MatchResult::Side::None;
+    result.redDown = match->DownCount(Side::Red);
+    result.blueDown = match->DownCount(Side::Blue);
+    result.hash = match->BodyHash();
     return result;
 }

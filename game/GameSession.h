@@ -41,8 +41,8 @@ public:
     /// Writes the recording to the options' record file. False, with *message saying why, when
     /// it cannot be written.
     bool WriteRecording(std::string* message) const;
-    /// The match after the last UpdateFrame: frames updated, the winner, the stones down of each
-    /// side and the hash of the 22 bodies' world matrices (RED stones, BLUE stones, tiles, cubes).
+    /// The match after the last UpdateFrame: ticks played, the winner, the stones down of each
+    /// side and the hash of the 22 bodies' poses (RED stones, BLUE stones, tiles, cubes).
     /// Stays readable after the device resources are gone.
     const MatchResult& Result() const { return result; }
 
@@ -57,7 +57,7 @@ private:
     MatchResult result;                  ///< the match after the last UpdateFrame
     std::unique_ptr<InputPlayer> player; ///< null unless a script is played
     InputRecorder recorder;              ///< used when options.record is set
-    std::uint32_t framesUpdated = 0;     ///< UpdateFrame calls so far
+    std::uint32_t framesUpdated = 0;     ///< ticks played so far
     int framesRendered = 0;
     std::vector<std::uint8_t> lastFrame; ///< RGBA rows of the last kept frame
     UINT lastWidth = 0;

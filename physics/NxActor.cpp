@@ -163,3 +163,28 @@ void NxActor::wakeUp() {
         body->activate(true);
     }
 }
+
+NxBodyState NxActor::getBodyState() const {
+    NxBodyState state;
+    if (!isDynamic()) {
+        return state;
+    }
+    state.massFrame = FromBullet(body->getCenterOfMassTransform());
+    state.linearVelocity = FromBullet(body->getLinearVelocity());
+    state.angularVelocity = FromBullet(body->getAngularVelocity());
+    state.activation = body->getActivationState();
+    state.deactivationTime = body->getDeactivationTime();
+    return state;
+}
+
+void NxActor::setBodyState(const NxBodyState& state) {
+    if (!isDynamic()) {
+        return;
+    }
+    body->setCenterOfMassTransform(ToBullet(state.massFrame));
+    body->setLinearVelocity(ToBullet(state.linearVelocity));
+    body->setAngularVelocity(ToBullet(state.angularVelocity));
+    body->forceActivationState(state.activation);
+    body->setDeactivationTime(state.deactivationTime);
+    world.updateSingleAabb(body.get());
+}

@@ -31,6 +31,17 @@ struct NxActorDesc {
     NxMat34 globalPose;                     ///< world pose of the actor's frame
 };
 
+/// Everything that moves of a dynamic actor, exactly as the simulation holds it: restoring it into
+/// an actor of the same shape and density, in a scene restored alike, gives the same steps.
+struct NxBodyState {
+    NxMat34 massFrame;           ///< world pose of the centre-of-mass frame
+    NxVec3 linearVelocity{};     ///< of the centre of mass, scene units per second
+    NxVec3 angularVelocity{};    ///< radians per second, world axes
+    std::int32_t activation = 1; ///< the simulation's sleep state (awake, sleeping, ...)
+    float deactivationTime = 0;  ///< seconds the body has stayed below the sleep thresholds
+    bool operator==(const NxBodyState&) const = default;
+};
+
 /// How NxActor::addForceAtPos applies its vector (the game's numbering).
 enum NxForceMode : std::uint32_t {
     NX_IMPULSE = 1,         ///< an impulse in mass units x scene units / s, at once
@@ -75,6 +86,12 @@ public:
     bool isSleeping() const;
     /// Wakes the actor so that the next steps simulate it.
     void wakeUp();
+
+    /// The motion state of a dynamic actor, bit for bit; default for a static one.
+    NxBodyState getBodyState() const;
+    /// Puts a dynamic actor into state at once, without waking it or touching anything else;
+    /// no effect on a static actor.
+    void setBodyState(const NxBodyState& state);
 
 private:
     explicit NxActor(btDiscreteDynamicsWorld& ownerWorld);

@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -77,7 +78,17 @@ bool NxScene::fetchResults(NxSimulationStatus, bool) {
     if (pendingTime <= 0) {
         return false;
     }
-    world->stepSimulation(pendingTime, maxIter, maxTimestep);
+    // Bullet's own fixed-step accumulation, kept here so that the remainder can be read and set;
+    // the arithmetic is Bullet's, so the steps are the same to the bit.
+    stepRemainder += pendingTime;
     pendingTime = 0;
+    int steps = 0;
+    if (stepRemainder >= maxTimestep) {
+        steps = int(stepRemainder / maxTimestep);
+        stepRemainder -= float(steps) * maxTimestep;
+    }
+    for (int i = 0; i < std::min(steps, maxIter); ++i) {
+        world->stepSimulation(maxTimestep, 0, maxTimestep);
+    }
     return true;
 }

@@ -54,6 +54,12 @@ public:
     /// it has always finished on return, whatever block says.
     bool fetchResults(NxSimulationStatus status, bool block);
 
+    /// Simulated time carried over to the next fetch, seconds, below one internal step. With the
+    /// actors' states it is all a scene needs to go on exactly: a scene given the same actors,
+    /// states and remainder steps bit for bit as this one would from a fresh start.
+    float getStepRemainder() const { return stepRemainder; }
+    void setStepRemainder(float seconds) { stepRemainder = seconds; }
+
 private:
     NxScene(const NxSceneDesc& desc, const NxPhysicsSDK& owner);
 
@@ -62,6 +68,7 @@ private:
     float maxTimestep;
     int maxIter;
     float pendingTime = 0;
+    float stepRemainder = 0;
     std::unique_ptr<btCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;

@@ -40,7 +40,7 @@ struct NxPlaneShapeDesc : NxShapeDesc {
 /// A shape made from a triangle mesh of the same SDK.
 struct NxTriangleMeshShapeDesc : NxShapeDesc {
     NxTriangleMeshShapeDesc() : NxShapeDesc(NX_SHAPE_MESH) {}
-    NxTriangleMesh* meshData = nullptr; ///< not owned; must outlive the shape (the SDK keeps it)
+    const NxTriangleMesh* meshData = nullptr; ///< not owned; must outlive the shape (the SDK keeps it)
 };
 
 /// A shape of an actor, owned by the actor.
@@ -57,7 +57,7 @@ public:
     /// The material index the shape was created with.
     std::uint16_t getMaterial() const { return materialIndex; }
     /// The mesh of a mesh shape; null for a plane.
-    NxTriangleMesh* getTriangleMesh() const { return mesh; }
+    const NxTriangleMesh* getTriangleMesh() const { return mesh; }
     /// Pose in the actor's frame.
     const NxMat34& getLocalPose() const { return localPose; }
     /// Pose in world coordinates: the actor's pose times the local pose.
@@ -75,7 +75,7 @@ private:
     NxShapeType type;
     NxActor& actor;
     std::uint16_t materialIndex = 0;
-    NxTriangleMesh* mesh = nullptr;
+    const NxTriangleMesh* mesh = nullptr;
     NxMat34 localPose;
     NxMat34 bodyOffset;
     std::unique_ptr<btCollisionShape> ownShape; ///< the plane's Bullet shape; meshes share theirs

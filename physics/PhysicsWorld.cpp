@@ -24,27 +24,51 @@ constexpr std::uint16_t kMeshMaterial = 1;
 /// Triangle-mesh flags the game passes; kept with the mesh.
 constexpr std::uint32_t kMeshFlags = 12;
 
+/// Adds the static plane y = 0 (material 0) to scene.
+NxActor* AddGroundPlane(NxScene& scene) {
+    NxPlaneShapeDesc planeDesc;
+    NxActorDesc actorDesc;
+    actorDesc.shapes.push_back(&planeDesc);
+    return scene.createActor(actorDesc);
+}
+
 } // namespace
 
-void CreatePhysicsWorld() {
-    world.scene = nullptr;
-    world.ground = nullptr;
-    world.sdk.reset();
-    world.sdk.reset(NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, nullptr));
-    if (world.sdk == nullptr) {
-        return;
+std::unique_ptr<NxPhysicsSDK> CreateWorldSDK() {
+    std::unique_ptr<NxPhysicsSDK> sdk(NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, nullptr));
+    if (sdk == nullptr) {
+        return nullptr;
     }
-    world.sdk->setParameter(1, -0.01f);
-    world.sdk->setParameter(12, 0.1f);
-    world.sdk->setParameter(42, 1.0f);
-    world.sdk->setParameter(40, 1.0f);
+    sdk->setParameter(1, -0.01f);
+    sdk->setParameter(12, 0.1f);
+    sdk->setParameter(42, 1.0f);
+    sdk->setParameter(40, 1.0f);
 
     NxMaterial material;
     material.restitution = 0.5f;
     material.staticFriction = 0.5f;
     material.dynamicFriction = 0.5f;
-    world.sdk->setMaterialAtIndex(0, material);
+    sdk->setMaterialAtIndex(0, material);
+    return sdk;
+}
 
+std::unique_ptr<NxScene> CreateWorldScene(const NxPhysicsSDK& sdk) {
+    NxSceneDesc sceneDesc;
+    sceneDesc.gravity = kGravity;
+    std::unique_ptr<NxScene> scene = NxScene::Create(sceneDesc, sdk);
+    if (scene != nullptr) {
+        AddGroundPlane(*scene);
+    }
+    return scene;
+}
+
+void CreatePhysicsWorld() {
+    world.scene = nullptr;
+    world.ground = nullptr;
+    world.sdk = CreateWorldSDK();
+    if (world.sdk == nullptr) {
+        return;
+    }
     NxSceneDesc sceneDesc;
     sceneDesc.gravity = kGravity;
     world.scene = world.sdk->createScene(sceneDesc);
@@ -55,14 +79,11 @@ NxActor* CreateGroundPlane() {
     if (world.scene == nullptr) {
         return nullptr;
     }
-    NxPlaneShapeDesc planeDesc;
-    NxActorDesc actorDesc;
-    actorDesc.shapes.push_back(&planeDesc);
-    return world.scene->createActor(actorDesc);
+    return AddGroundPlane(*world.scene);
 }
 
-NxActor* CreateMeshActor(D3DXMesh* mesh, const NxVec3& position, float density) {
-    if (world.sdk == nullptr || world.scene == nullptr || mesh == nullptr) {
+NxTriangleMesh* CreateMeshShape(NxPhysicsSDK& sdk, D3DXMesh* mesh) {
+    if (mesh == nullptr) {
         return nullptr;
     }
     const DWORD faceCount = mesh->GetNumFaces();
@@ -103,26 +124,50 @@ NxActor* CreateMeshActor(D3DXMesh* mesh, const NxVec3& position, float density) 
     meshDesc.points = points.data();
     meshDesc.triangles = triangles.data();
     meshDesc.flags = kMeshFlags;
+    return sdk.createTriangleMesh(meshDesc);
+}
 
+NxActor* CreateShapeActor(NxScene& scene, const NxTriangleMesh* shape, const NxVec3& position,
+                          float density) {
+    if (shape == nullptr) {
+        return nullptr;
+    }
     NxTriangleMeshShapeDesc shapeDesc;
     shapeDesc.materialIndex = kMeshMaterial;
-    shapeDesc.meshData = world.sdk->createTriangleMesh(meshDesc);
+    shapeDesc.meshData = shape;
     NxBodyDesc bodyDesc;
     NxActorDesc actorDesc;
     actorDesc.shapes.push_back(&shapeDesc);
     actorDesc.body = &bodyDesc;
     actorDesc.density = density;
     actorDesc.globalPose.t = position;
-    return world.scene->createActor(actorDesc);
+    return scene.createActor(actorDesc);
+}
+
+NxActor* CreateMeshActor(D3DXMesh* mesh, const NxVec3& position, float density) {
+    if (world.sdk == nullptr || world.scene == nullptr || mesh == nullptr) {
+        return nullptr;
+    }
+    NxTriangleMesh* shape = CreateMeshShape(*world.sdk, mesh);
+    if (shape == nullptr) {
+        // The SDK refused the mesh (it said why); the game's original went on to an actor that
+        // could not be made either.
+        return nullptr;
+    }
+    return CreateShapeActor(*world.scene, shape, position, density);
+}
+
+void StepScene(NxScene& scene) {
+    scene.simulate(kPhysicsStep);
+    scene.flushStream();
+    scene.fetchResults(NX_RIGID_BODY_FINISHED, true);
 }
 
 void StepPhysics() {
     if (world.scene == nullptr) {
         return;
     }
-    world.scene->simulate(kPhysicsStep);
-    world.scene->flushStream();
-    world.scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    StepScene(*world.scene);
 }
 
 D3DXMATRIX PoseToMatrix(const NxActor* actor) {

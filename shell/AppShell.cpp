@@ -413,6 +413,7 @@ void AppShell::FillPresentParameters() {
     }
     presentParams.PresentationInterval =
         unpacedPresentation ? D3DPRESENT_INTERVAL_IMMEDIATE : choice.CurrentPresentInterval();
+    presentParams.PresentRateCap = unpacedPresentation ? 0 : frameRateCap;
 }
 
 void AppShell::RestoreWindowBounds() {

@@ -81,6 +81,9 @@ public:
     /// Present without waiting for the display (D3DPRESENT_INTERVAL_IMMEDIATE) whatever the choice
     /// says; for tests and benchmarks, which must ask for it explicitly.
     bool unpacedPresentation = false;
+    /// At most this many presents per second in place of the display's own pace (where the
+    /// display also throttles, the lower of the two); 0: the display's pace.
+    UINT frameRateCap = 0;
     /// Shows the settings dialog for RunSettingsDialog; the default ends as if cancelled.
     SettingsDialogRunner settingsDialog;
 

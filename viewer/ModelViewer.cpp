@@ -140,7 +140,7 @@ void ModelViewer::SetupLight() {
     device->SetRenderState(D3DRS_AMBIENT, 0x00A0A0A0);
 }
 
-void ModelViewer::Animate(float x, float y, float z) {
+void ModelViewer::Animate(float x, float y, float z, int frames) {
     if (manager == nullptr) {
         return;
     }
@@ -149,7 +149,7 @@ void ModelViewer::Animate(float x, float y, float z) {
     D3DXMatrixTranslation(&m, x, y, z - 40.0f);
     manager->SetWorld(m);
     manager->Update(currentFrame);
-    if (playing) {
+    for (int i = 0; i < frames && playing; ++i) {
         currentFrame += 1.0f;
         if (currentFrame > manager->AnimEnd()) {
             currentFrame = manager->AnimStart();

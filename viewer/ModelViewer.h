@@ -48,8 +48,9 @@ public:
     void SetupLight();
     /// SetupLight; places the model at (x, y, z - 40); updates the nodes at the current frame; while
     /// playing, advances the frame by 1 and ends the pass (frame back to the start, playing off)
-    /// once the frame passes the end; then CountFps.
-    void Animate(float x, float y, float z);
+    /// once the frame passes the end, as many times as frames says (the game's ticks since the
+    /// last call; 0 holds the frame); then CountFps.
+    void Animate(float x, float y, float z, int frames = 1);
     /// Draws the model with `renderSet` while playing (nothing for render set 4), and the bounding
     /// boxes when `showBounds` is set, playing or not. The caller ends the scene.
     void DrawModel();

@@ -713,6 +713,9 @@ struct D3DPRESENT_PARAMETERS {
     DWORD Flags = 0;                     ///< D3DPRESENTFLAG_* bits
     UINT FullScreen_RefreshRateInHz = 0; ///< 0 in windowed mode
     UINT PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+    /// Our extension: at most this many presents per second, paced by sleeping, in place of the
+    /// display's refresh rate where the display does not throttle; 0: the display's pace.
+    UINT PresentRateCap = 0;
 };
 
 /// Behaviour flags of device creation.

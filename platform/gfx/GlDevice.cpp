@@ -490,10 +490,11 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS& params, std::str
     } else if (interval == D3DPRESENT_INTERVAL_FOUR) {
         frames = 4;
     }
+    const double period = params.PresentRateCap > 0 ? 1.0 / params.PresentRateCap : double(frames) / refresh;
     pacer.SetPeriod(interval == D3DPRESENT_INTERVAL_IMMEDIATE
                         ? PresentPacer::Clock::duration::zero()
                         : std::chrono::duration_cast<PresentPacer::Clock::duration>(
-                              std::chrono::duration<double>(double(frames) / refresh)));
+                              std::chrono::duration<double>(period)));
     ResetState(width, height, hasDepth);
     dirty = kDirtyAll;
     return S_OK;

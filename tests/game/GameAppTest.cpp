@@ -8,6 +8,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -59,7 +61,16 @@ int SubsetCount(const GameApp& app) {
 
 } // namespace
 
-class GameAppTest : public GameFixture {};
+class GameAppTest : public GameFixture {
+protected:
+    /// The text of the first start-up failure box the game showed; empty when there was none.
+    std::string DenholtText() const {
+        for (const ShownBox& box : boxes)
+            if (box.caption == "Denholt")
+                return box.text;
+        return {};
+    }
+};
 
 /// The game with the shell's device operations opened to the test.
 class DeviceSwitchingGame : public GameApp {
@@ -90,10 +101,10 @@ TEST_F(GameAppTest, StartUpBuildsTheWholeSceneInAWindowOf700By575) {
     EXPECT_EQ(PositionOf(app->boardTiles[1]), D3DXVECTOR3(0, 0, 20.1f));
     EXPECT_EQ(PositionOf(app->bigCubes[2]), D3DXVECTOR3(0, 0, -90.5f));
     EXPECT_NE(app->boardTexture, nullptr);
-    EXPECT_FALSE(app->blueTurn);
-    EXPECT_EQ(app->winner, Winner::None);
-    EXPECT_EQ(app->selectedStone, 0);
-    EXPECT_FLOAT_EQ(app->gauge, 0.01f);
+    EXPECT_FALSE(app->match->BlueTurn());
+    EXPECT_EQ(app->match->GetWinner(), Winner::None);
+    EXPECT_EQ(app->match->SelectedStone(), 0);
+    EXPECT_FLOAT_EQ(app->match->Gauge(), 0.01f);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -154,24 +165,54 @@ TEST_F(GameAppTest, MissingBoardTextureStartsWithUntexturedTiles) {
     EXPECT_EQ(CountPrefix(Recording()->Calls(), "SetTexture(0, null)") > 0, true);
 }
 
-TEST_F(GameAppTest, MissingStoneMeshLeavesThatBodyEmptyAndTheGameGoesOn) {
-    UseMediaWithout({"mesh/smlie/slime_r3.X"});
-    ASSERT_EQ(Start(), S_OK);
-    EXPECT_EQ(app->redStones[2].mesh, nullptr);
-    EXPECT_EQ(app->redStones[2].actor, nullptr);
-    EXPECT_EQ(app->redStones[2].subsetCount, 0);
-    EXPECT_NE(app->redStones[3].mesh, nullptr);
-    Frames(3, true);
-    EXPECT_EQ(app->winner, Winner::None);
+TEST_F(GameAppTest, ABodyThatCannotBeLoadedStopsStartUpWithItsFileNamed) {
+    // A match missing a body would be decided by the failure (a missing stone counts as down, a
+    // missing board drops every stone), so none is played.
+    struct Case {
+        const char* file;
+        std::function<void(const std::filesystem::path&)> damage;
+    };
+    const auto remove = [](const std::filesystem::path& file) { std::filesystem::remove(file); };
+    const auto cut = [](const std::filesystem::path& file) {
+        std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+    };
+    const auto garbage = [](const std::filesystem::path& file) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "\x7f\x01garbage\xff";
+    };
+    std::vector<Case> cases;
+    for (const char* file :
+         {"mesh/smlie/slime_r1.X", "mesh/smlie/slime_r2.X", "mesh/smlie/slime_r3.X", "mesh/smlie/slime_r4.X",
+          "mesh/smlie/slime_r5.X", "mesh/smlie/slime_b1.X", "mesh/smlie/slime_b2.X", "mesh/smlie/slime_b3.X",
+          "mesh/smlie/slime_b4.X", "mesh/smlie/slime_b5.X", "mesh/nemo.X", "mesh/bigcube.X"})
+        cases.push_back({file, remove});
+    cases.push_back({"mesh/nemo.X", cut});
+    cases.push_back({"mesh/bigcube.X", garbage});
+    for (const Case& c : cases) {
+        UseMediaWithout({});
+        c.damage(c.file);
+        boxes.clear();
+        EXPECT_EQ(Start(), E_FAIL) << c.file;
+        const std::string text = DenholtText();
+        EXPECT_NE(text.find(std::filesystem::path(c.file).filename().string()), std::string::npos)
+            << c.file << ": " << text;
+        EXPECT_EQ(app->match, nullptr) << c.file;
+        Close();
+    }
+}
 
-    // Stone 2 of RED cannot be shot; the turn passes all the same.
-    OverrideAsyncKeyState('3', true);
-    Frames(1);
-    OverrideAsyncKeyState('3', false);
-    EXPECT_EQ(app->selectedStone, 2);
-    EXPECT_TRUE(app->deadStone) << "a stone without a body counts as down";
-    app->FireShot();
-    EXPECT_TRUE(app->blueTurn);
+TEST_F(GameAppTest, NonFiniteVertexInTheBoardIsRefusedByThePhysicsLayer) {
+    UseMediaWithout({});
+    std::ifstream in("mesh/nemo.X");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    // The first vertex's x (after the mesh's vertex count) becomes too large for a float.
+    const std::size_t count = text.find(';', text.find("Mesh nemo_mesh"));
+    ASSERT_NE(count, std::string::npos);
+    const std::size_t start = text.find_first_of("-0123456789", count + 1);
+    text.replace(start, text.find(';', start) - start, "1e60");
+    std::ofstream("mesh/nemo.X", std::ios::trunc) << text;
+    EXPECT_EQ(Start(), E_FAIL);
+    EXPECT_NE(DenholtText().find("nemo.X"), std::string::npos) << DenholtText();
 }
 
 TEST_F(GameAppTest, MissingResultImageStopsStartUp) {
@@ -185,7 +226,7 @@ TEST_F(GameAppTest, MissingResultImageStopsStartUp) {
     EXPECT_EQ(app->device, nullptr) << "the resources were deleted and the device released";
 }
 
-TEST_F(GameAppTest, FontFailureEndsTheResourcesAfterThePhysicsWorldIsBuilt) {
+TEST_F(GameAppTest, FontFailureEndsTheResourcesBeforeAnythingIsLoaded) {
     deviceFactory = [](const ScriptedCreateCall& call, const D3DCAPS9& caps, Direct3DDevice** device) {
         D3DPRESENT_PARAMETERS params = call.presentParams;
         auto* recording = new RecordingDevice(params);
@@ -195,8 +236,8 @@ TEST_F(GameAppTest, FontFailureEndsTheResourcesAfterThePhysicsWorldIsBuilt) {
         return S_OK;
     };
     EXPECT_EQ(Start(), E_OUTOFMEMORY);
-    EXPECT_NE(GetPhysicsScene(), nullptr) << "the world is built before the font's failure returns";
     EXPECT_EQ(app->redStones[0].mesh, nullptr) << "nothing else was loaded";
+    EXPECT_EQ(app->match, nullptr);
     for (const ShownBox& box : boxes)
         EXPECT_NE(box.caption, "Denholt");
 }
@@ -230,16 +271,16 @@ TEST_F(GameAppTest, NewDeviceRebuildsTheWorldWithBodiesAtTheirStarts) {
     ASSERT_EQ(Start(Device::Recording, std::move(owned)), S_OK);
     Frames(40);
     app->redStones[0].actor->setGlobalPosition(NxVec3(-60, 5, -60));
-    app->blueTurn = true;
-    app->selectedStone = 3;
+    SetRules([](MatchSnapshot& s) { s.blueTurn = true; });
+    SetRules([](MatchSnapshot& s) { s.selectedStone = 3; });
     Frames(2);
     Recording()->SetTexture(0, nullptr); // see GameFixture::Close
     game->ReleaseDevice();
     EXPECT_EQ(app->redStones[0].actor, nullptr) << "the old world's actors are dropped";
     ASSERT_EQ(game->InitializeDevice(), S_OK);
     EXPECT_EQ(PositionOf(app->redStones[0]), D3DXVECTOR3(-25, 31.5f, -30));
-    EXPECT_TRUE(app->blueTurn);
-    EXPECT_EQ(app->selectedStone, 3);
+    EXPECT_TRUE(app->match->BlueTurn());
+    EXPECT_EQ(app->match->SelectedStone(), 3);
     Frames(1);
     EXPECT_TRUE(boxes.empty());
 }

@@ -63,6 +63,7 @@ protected:
     HRESULT Start(Device kind = Device::Recording, std::unique_ptr<GameApp> game = nullptr) {
         app = game ? std::move(game) : std::make_unique<GameApp>();
         app->unpacedPresentation = true;
+        app->fixedTicks = true;
         if (kind == Device::Recording) {
             ScriptedAdapter adapter;
             adapter.desktop = {1024, 768, 60, D3DFMT_X8R8G8B8};
@@ -109,6 +110,15 @@ protected:
     /// Queues a message for the game's window.
     void Post(UINT message, WPARAM wParam, LPARAM lParam = 0) {
         PostMessageA(app->window, message, wParam, lParam);
+    }
+
+    /// Changes the match's state as change says (rebuilding its world from the changed snapshot).
+    template <typename Change>
+    void SetRules(Change change) {
+        MatchSnapshot snapshot = app->match->Snapshot();
+        change(snapshot);
+        app->match->Restore(snapshot);
+        app->SyncBodyPoses();
     }
 
     RecordingDevice* Recording() const { return dynamic_cast<RecordingDevice*>(app->device); }

@@ -76,7 +76,7 @@ TEST_F(GameHudTest, QuadsAreBuiltFromTheTexturesSizes) {
     EXPECT_EQ(app->resultImages.rect.x, 200);
     EXPECT_EQ(app->resultImages.rect.width, GameApp::TextureSize(app->resultImages.textures[0]).cx);
 
-    app->gauge = 0.605f;
+    SetRules([](MatchSnapshot& s) { s.gauge = 0.605f; });
     app->RenderFrame();
     EXPECT_FLOAT_EQ(app->gaugeBar.quad.vertices[3].x, static_cast<float>(bar.cx) * 0.605f);
     EXPECT_FLOAT_EQ(app->gaugeBar.quad.vertices[2].tu, 0.605f);
@@ -99,7 +99,7 @@ TEST_F(GameHudTest, ScreenShowsGaugeTurnLineAndBanners) {
     const Frame start = Render();
 
     // The fill shows the left 60.5 % of its image under the frame, from y = 420.
-    app->gauge = 0.605f;
+    SetRules([](MatchSnapshot& s) { s.gauge = 0.605f; });
     const Change gauge = Compare(start, Render());
     const LONG barWidth = GameApp::TextureSize(app->gaugeBar.textures[0]).cx;
     EXPECT_GE(gauge.top, 420);
@@ -107,12 +107,12 @@ TEST_F(GameHudTest, ScreenShowsGaugeTurnLineAndBanners) {
     // The image's own slot ends just short of 60.5 % and the frame's rim covers its last pixels.
     EXPECT_LE(gauge.right, barWidth * 0.605);
     EXPECT_GT(gauge.right, barWidth * 0.58);
-    app->gauge = 0.01f;
+    SetRules([](MatchSnapshot& s) { s.gauge = 0.01f; });
 
     // "TURN IS RED" in red, top at 575 - 40, left near 4: what changes when BLUE is to play.
-    app->blueTurn = true;
+    SetRules([](MatchSnapshot& s) { s.blueTurn = true; });
     const Frame blue = Render();
-    app->blueTurn = false;
+    SetRules([](MatchSnapshot& s) { s.blueTurn = false; });
     const Change red = Compare(blue, start);
     EXPECT_GE(red.top, 535);
     EXPECT_LE(red.top, 542);
@@ -122,7 +122,7 @@ TEST_F(GameHudTest, ScreenShowsGaugeTurnLineAndBanners) {
     EXPECT_GT(Compare(start, blue).bluePixels, 0) << "TURN IS BLUE is blue";
 
     // "DEAD STONE!!" alone at y = 20.
-    app->deadStone = true;
+    SetRules([](MatchSnapshot& s) { s.deadStone = true; });
     const Change dead = Compare(start, Render());
     EXPECT_GE(dead.top, 20);
     EXPECT_LE(dead.top, 27);
@@ -131,14 +131,14 @@ TEST_F(GameHudTest, ScreenShowsGaugeTurnLineAndBanners) {
     EXPECT_GT(dead.redPixels, dead.pixels / 4);
 
     // With "RED WIN!!" the two lines are at 20 and 0.
-    app->winner = Winner::Red;
+    SetRules([](MatchSnapshot& s) { s.winner = Winner::Red; });
     const Change both = Compare(start, Render());
     EXPECT_LE(both.top, 7);
     EXPECT_LT(both.bottom, 45);
 
     // "BLUE WIN!!" alone is drawn at 20, in red.
-    app->deadStone = false;
-    app->winner = Winner::Blue;
+    SetRules([](MatchSnapshot& s) { s.deadStone = false; });
+    SetRules([](MatchSnapshot& s) { s.winner = Winner::Blue; });
     const Change blueWin = Compare(start, Render());
     EXPECT_GE(blueWin.top, 20);
     EXPECT_GT(blueWin.redPixels, blueWin.pixels / 4);

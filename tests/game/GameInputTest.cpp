@@ -20,13 +20,14 @@ protected:
         Frames(120);
     }
 
-    /// The velocity change a shot of the selected RED stone gives it.
+    /// The velocity change a shot of the selected RED stone gives it (a shot from a resting
+    /// board builds the match's world anew, so the actor is looked up again after it).
     NxVec3 ShotVelocityChange() {
-        NxActor* actor = app->redStones[app->selectedStone].actor;
-        const NxVec3 before = actor->getLinearVelocity();
+        const int stone = app->match->SelectedStone();
+        const NxVec3 before = app->redStones[stone].actor->getLinearVelocity();
         Post(WM_KEYUP, VK_SPACE);
         Pump();
-        return actor->getLinearVelocity() - before;
+        return app->redStones[stone].actor->getLinearVelocity() - before;
     }
 };
 
@@ -37,10 +38,10 @@ TEST_F(GameInputTest, GaugeCountsChargingFramesAndSettlesAt0605) {
     };
     for (const Case& c : {Case{0, 0.01f}, Case{1, 0.015f}, Case{60, 0.31f}, Case{118, 0.6f},
                           Case{119, 0.605f}, Case{500, 0.605f}}) {
-        app->gauge = 0.01f;
+        float gauge = kGaugeStart;
         for (int i = 0; i < c.frames; ++i)
-            app->ChargeGauge();
-        EXPECT_NEAR(app->gauge, c.gauge, 1e-4f) << c.frames << " frames";
+            gauge = ChargedGauge(gauge);
+        EXPECT_NEAR(gauge, c.gauge, 1e-4f) << c.frames << " frames";
     }
 }
 
@@ -48,14 +49,14 @@ TEST_F(GameInputTest, FirstHeldKeySelectsAndNoKeyKeepsTheSelection) {
     OverrideAsyncKeyState('1', true);
     OverrideAsyncKeyState('3', true);
     Frames(1);
-    EXPECT_EQ(app->selectedStone, 0) << "'1' and '3' together select stone 0";
+    EXPECT_EQ(app->match->SelectedStone(), 0) << "'1' and '3' together select stone 0";
     ClearAsyncKeyStateOverrides();
     OverrideAsyncKeyState('5', true);
     Frames(1);
-    EXPECT_EQ(app->selectedStone, 4);
+    EXPECT_EQ(app->match->SelectedStone(), 4);
     OverrideAsyncKeyState('5', false);
     Frames(1);
-    EXPECT_EQ(app->selectedStone, 4) << "no key held keeps the selection";
+    EXPECT_EQ(app->match->SelectedStone(), 4) << "no key held keeps the selection";
 
     app->Pause(true);
     OverrideAsyncKeyState('2', true);
@@ -76,7 +77,7 @@ TEST_F(GameInputTest, PressAndReleaseWithinOneFrameFiresWithTheStartingGauge) {
     EXPECT_NEAR(change.x, (p.x - 0) * 0.03f, 1e-3f);
     EXPECT_NEAR(change.y, (p.y - 100) * 0.03f, 1e-3f);
     EXPECT_NEAR(change.z, (p.z - 0) * 0.03f, 1e-3f);
-    EXPECT_TRUE(app->blueTurn);
+    EXPECT_TRUE(app->match->BlueTurn());
 }
 
 TEST_F(GameInputTest, ShotWhileOrbitingAtRadius15IsAboutFiveTimesWeaker) {
@@ -109,7 +110,7 @@ TEST_F(GameInputTest, ShotSwitchesTheTurnBackAndForth) {
         Post(WM_KEYDOWN, VK_SPACE);
         Post(WM_KEYUP, VK_SPACE);
         Frames(1);
-        EXPECT_EQ(app->blueTurn, blueAfter);
-        EXPECT_FLOAT_EQ(app->gauge, 0.01f);
+        EXPECT_EQ(app->match->BlueTurn(), blueAfter);
+        EXPECT_FLOAT_EQ(app->match->Gauge(), 0.01f);
     }
 }

@@ -38,9 +38,9 @@ TEST_F(GameRulesTest, StonesFallOntoTheTilesAndRestWithRedToPlay) {
             EXPECT_LT(p.y, 31.5f) << "stone " << i;
             EXPECT_LT(Length(side[i].actor->getLinearVelocity()), 0.1f) << "stone " << i;
         }
-    EXPECT_FALSE(app->blueTurn);
-    EXPECT_FALSE(app->deadStone);
-    EXPECT_EQ(app->winner, Winner::None);
+    EXPECT_FALSE(app->match->BlueTurn());
+    EXPECT_FALSE(app->match->DeadStone());
+    EXPECT_EQ(app->match->GetWinner(), Winner::None);
     EXPECT_EQ(app->camera.Eye(), D3DXVECTOR3(0, 100, 0));
     const D3DXVECTOR3 stone = PositionOf(app->redStones[0]);
     EXPECT_EQ(app->camera.Target(), D3DXVECTOR3(stone.x, stone.y + 5, stone.z))
@@ -51,7 +51,7 @@ TEST_F(GameRulesTest, FullChargeFiresRedStoneZeroAndPassesTheTurn) {
     Frames(kSettleFrames);
     Post(WM_KEYDOWN, VK_SPACE);
     Frames(119);
-    EXPECT_NEAR(app->gauge, 0.605f, 1e-5f);
+    EXPECT_NEAR(app->match->Gauge(), 0.605f, 1e-5f);
     const NxVec3 before = app->redStones[0].actor->getLinearVelocity();
     const D3DXVECTOR3 p = PositionOf(app->redStones[0]);
     Post(WM_KEYUP, VK_SPACE);
@@ -62,9 +62,9 @@ TEST_F(GameRulesTest, FullChargeFiresRedStoneZeroAndPassesTheTurn) {
     EXPECT_NEAR(change.x, expected.x, 0.05f);
     EXPECT_NEAR(change.y, expected.y, 0.05f);
     EXPECT_NEAR(change.z, expected.z, 0.05f);
-    EXPECT_TRUE(app->blueTurn);
-    EXPECT_FALSE(app->charging);
-    EXPECT_FLOAT_EQ(app->gauge, 0.01f);
+    EXPECT_TRUE(app->match->BlueTurn());
+    EXPECT_FALSE(app->match->Charging());
+    EXPECT_FLOAT_EQ(app->match->Gauge(), 0.01f);
     EXPECT_LT(Length(app->blueStones[0].actor->getLinearVelocity()), 0.1f) << "BLUE's stones stay put";
 }
 
@@ -74,8 +74,8 @@ TEST_F(GameRulesTest, KnockedOffStoneIsDeadWhenSelectedAndBlocksTheRelease) {
     OverrideAsyncKeyState('2', true);
     Frames(1);
     OverrideAsyncKeyState('2', false);
-    EXPECT_EQ(app->selectedStone, 1);
-    EXPECT_TRUE(app->deadStone);
+    EXPECT_EQ(app->match->SelectedStone(), 1);
+    EXPECT_TRUE(app->match->DeadStone());
     EXPECT_EQ(app->camera.Eye(), D3DXVECTOR3(0, 100, 0));
     EXPECT_EQ(app->camera.Target(), D3DXVECTOR3(0, 5, 0)) << "the camera looks at the board centre";
 
@@ -83,18 +83,18 @@ TEST_F(GameRulesTest, KnockedOffStoneIsDeadWhenSelectedAndBlocksTheRelease) {
     Frames(3);
     Post(WM_KEYUP, VK_SPACE);
     Frames(1);
-    EXPECT_FALSE(app->blueTurn) << "the release is ignored";
-    EXPECT_TRUE(app->charging) << "the gauge keeps rising";
-    EXPECT_NEAR(app->gauge, 0.01f + 4 * 0.005f, 1e-6f);
+    EXPECT_FALSE(app->match->BlueTurn()) << "the release is ignored";
+    EXPECT_TRUE(app->match->Charging()) << "the gauge keeps rising";
+    EXPECT_NEAR(app->match->Gauge(), 0.01f + 4 * 0.005f, 1e-6f);
 
     // Choosing a live stone lets the next release fire.
     OverrideAsyncKeyState('1', true);
     Frames(1);
     OverrideAsyncKeyState('1', false);
-    EXPECT_FALSE(app->deadStone);
+    EXPECT_FALSE(app->match->DeadStone());
     Post(WM_KEYUP, VK_SPACE);
     Pump();
-    EXPECT_TRUE(app->blueTurn);
+    EXPECT_TRUE(app->match->BlueTurn());
 }
 
 TEST_F(GameRulesTest, RightButtonFreezesTheDeadStoneFlag) {
@@ -103,10 +103,10 @@ TEST_F(GameRulesTest, RightButtonFreezesTheDeadStoneFlag) {
     Frames(1);
     KnockOff(app->redStones[0], -60, -60);
     Frames(2);
-    EXPECT_FALSE(app->deadStone) << "not reported while the button is held";
+    EXPECT_FALSE(app->match->DeadStone()) << "not reported while the button is held";
     Post(WM_RBUTTONUP, 0, MAKELPARAM(350, 280));
     Frames(1);
-    EXPECT_TRUE(app->deadStone);
+    EXPECT_TRUE(app->match->DeadStone());
 }
 
 TEST_F(GameRulesTest, WinnerIsSetInTheFrameTheLastStoneOfASideIsDown) {
@@ -114,16 +114,16 @@ TEST_F(GameRulesTest, WinnerIsSetInTheFrameTheLastStoneOfASideIsDown) {
     for (int i = 0; i < 4; ++i)
         KnockOff(app->redStones[i], -60, -60 + 25.0f * static_cast<float>(i));
     Frames(1);
-    EXPECT_EQ(app->winner, Winner::None);
+    EXPECT_EQ(app->match->GetWinner(), Winner::None);
     KnockOff(app->redStones[4], -60, 60);
     Frames(1);
-    EXPECT_EQ(app->winner, Winner::Blue);
+    EXPECT_EQ(app->match->GetWinner(), Winner::Blue);
 
     // Play goes on after a win.
     Post(WM_KEYDOWN, VK_SPACE);
     Post(WM_KEYUP, VK_SPACE);
     Pump();
-    EXPECT_EQ(app->winner, Winner::Blue);
+    EXPECT_EQ(app->match->GetWinner(), Winner::Blue);
 }
 
 TEST_F(GameRulesTest, BothSidesDownInOneFrameMeansRedWins) {
@@ -133,16 +133,14 @@ TEST_F(GameRulesTest, BothSidesDownInOneFrameMeansRedWins) {
         KnockOff(app->blueStones[i], 60, -60 + 30.0f * static_cast<float>(i));
     }
     Frames(1);
-    EXPECT_EQ(app->winner, Winner::Red);
+    EXPECT_EQ(app->match->GetWinner(), Winner::Red);
 }
 
 TEST_F(GameRulesTest, StoneAtExactlyTheThresholdIsDown) {
-    MeshBody stone;
-    stone.actor = app->redStones[0].actor;
-    stone.world._42 = 25.0f;
-    EXPECT_TRUE(GameApp::IsDown(stone));
-    stone.world._42 = 25.001f;
-    EXPECT_FALSE(GameApp::IsDown(stone));
+    SetRules([](MatchSnapshot& s) { s.poses[0]._42 = 25.0f; });
+    EXPECT_TRUE(app->match->IsDown(Side::Red, 0));
+    SetRules([](MatchSnapshot& s) { s.poses[0]._42 = 25.001f; });
+    EXPECT_FALSE(app->match->IsDown(Side::Red, 0));
 }
 
 TEST_F(GameRulesTest, PageDownAfterAWinPutsTheStonesBackUpright) {
@@ -150,14 +148,14 @@ TEST_F(GameRulesTest, PageDownAfterAWinPutsTheStonesBackUpright) {
     for (int i = 0; i < kStonesPerSide; ++i)
         KnockOff(app->blueStones[i], 60, -60 + 30.0f * static_cast<float>(i));
     app->blueStones[2].actor->setGlobalOrientation(NxMat33{{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}});
-    app->blueTurn = true;
+    SetRules([](MatchSnapshot& s) { s.blueTurn = true; });
     Frames(1);
-    ASSERT_EQ(app->winner, Winner::Red);
+    ASSERT_EQ(app->match->GetWinner(), Winner::Red);
 
     Post(WM_KEYDOWN, VK_NEXT);
     Pump();
-    EXPECT_EQ(app->winner, Winner::None);
-    EXPECT_TRUE(app->blueTurn) << "the side to play stays";
+    EXPECT_EQ(app->match->GetWinner(), Winner::None);
+    EXPECT_TRUE(app->match->BlueTurn()) << "the side to play stays";
     for (int i = 0; i < kStonesPerSide; ++i) {
         const NxMat34 red = app->redStones[i].actor->getGlobalPose();
         const NxMat34 blue = app->blueStones[i].actor->getGlobalPose();
@@ -173,7 +171,7 @@ TEST_F(GameRulesTest, PageDownAfterAWinPutsTheStonesBackUpright) {
             }
     }
     Frames(1);
-    EXPECT_EQ(app->winner, Winner::None);
+    EXPECT_EQ(app->match->GetWinner(), Winner::None);
 }
 
 TEST_F(GameRulesTest, PageDownDuringPlayChangesNothing) {
@@ -185,5 +183,5 @@ TEST_F(GameRulesTest, PageDownDuringPlayChangesNothing) {
     Pump();
     const NxMat34 after = app->redStones[3].actor->getGlobalPose();
     EXPECT_EQ(after.t, before.t);
-    EXPECT_EQ(app->winner, Winner::None);
+    EXPECT_EQ(app->match->GetWinner(), Winner::None);
 }

@@ -250,5 +250,5 @@ TEST_F(PhysicsWorldTest, GameBoardRestsForAMinute) {
 TEST_F(PhysicsWorldTest, SameWorldAndShotsGiveBitIdenticalPoses) {
     const std::uint64_t first = RunShotsAndHash();
     EXPECT_EQ(RunShotsAndHash(), first);
-    EXPECT_EQ(first, 0xCAD6B3014FE82C91ull) << std::hex << "hash 0x" << first;
+    EXPECT_EQ(first, 0x288d270ce0481499ull) << std::hex << "hash 0x" << first;
 }

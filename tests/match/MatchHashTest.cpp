@@ -1,4 +1,4 @@
-#include "replay/MatchHash.h"
+#include "match/MatchHash.h"
 
 #include <gtest/gtest.h>
 
