@@ -2,6 +2,7 @@
 
 #include "dialog/ImGuiDeviceRenderer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -38,13 +39,17 @@ int SettingsDialogHost::Show(DeviceCatalog& catalog, DeviceChoice* choice, HWND 
             dialog.UserCancel();
             break;
         }
-        if (framesOwed > 0) {
+        const bool drawEveryPass = shell.modalHooks.drawEveryPass;
+        if (framesOwed > 0 || drawEveryPass) {
             DrawFrame(dialog, view, renderer, owner, ++frame);
-            --framesOwed;
-            continue;
+            framesOwed = std::max(0, framesOwed - 1);
+            if (!drawEveryPass)
+                continue;
         }
         MSG message{};
         if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (drawEveryPass)
+                continue;
             const BOOL got = GetMessageA(&message, nullptr, 0, 0);
             if (got == -1) {
                 dialog.UserCancel();
@@ -72,6 +77,8 @@ bool SettingsDialogHost::Route(SettingsDialog& dialog, SettingsDialogView& view,
         DispatchMessageA(&message);
         return false;
     }
+    if (shell.modalHooks.admit && !shell.modalHooks.admit(message))
+        return false;
     if (view.HandleInput(dialog, message))
         return true;
     switch (message.message) {
@@ -107,6 +114,8 @@ void SettingsDialogHost::DrawFrame(SettingsDialog& dialog, SettingsDialogView& v
     }
     if (onFrame)
         onFrame(dialog, view, frame);
+    if (shell.modalHooks.frameDrawn)
+        shell.modalHooks.frameDrawn();
     if (device->Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST) {
         // The shell's loop resets a lost device; the dialog gives way to it.
         shell.lost = true;

@@ -42,6 +42,12 @@ GameSession::GameSession(const GameOptions& runOptions, const InputScript* playS
     fixedTicks = options.FixedFrameTime();
     if (playScript)
         player = std::make_unique<InputPlayer>(*playScript);
+    // The settings dialog's frames count like the game's, and its input is played and recorded.
+    modalHooks.drawEveryPass = options.FixedFrameTime();
+    modalHooks.frameDrawn = [this] { FrameDrawn(); };
+    modalHooks.admit = [this](const MSG& message) {
+        return Admit({message.window, message.message, message.wParam, message.lParam});
+    };
 }
 
 int GameSession::Run() {
@@ -62,16 +68,25 @@ HRESULT GameSession::UpdateFrame() {
 }
 
 LRESULT GameSession::HandleMessage(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
-    const Message received{target, message, wParam, lParam};
-    if (player && !player->Admit(received))
+    if (!Admit({target, message, wParam, lParam}))
         return 0;
-    if (!options.record.empty())
-        recorder.Record(framesUpdated, received);
     return GameApp::HandleMessage(target, message, wParam, lParam);
+}
+
+bool GameSession::Admit(const Message& received) {
+    if (player && !player->Admit(received))
+        return false;
+    if (!options.record.empty())
+        recorder.Record(static_cast<std::uint32_t>(framesRendered), received);
+    return true;
 }
 
 void GameSession::UpdateFrameStats() {
     AppShell::UpdateFrameStats();
+    FrameDrawn();
+}
+
+void GameSession::FrameDrawn() {
     ++framesRendered;
     const bool atLimit = options.frames > 0 && framesRendered == options.frames;
     // Without a frame limit any frame may be the last: keep each one.
@@ -80,7 +95,7 @@ void GameSession::UpdateFrameStats() {
     if (options.screenshotEvery > 0 && framesRendered % options.screenshotEvery == 0)
         writeNumberedScreenshot(device, options.screenshotDir, framesRendered);
     if (player)
-        player->InjectFrame(framesUpdated, window);
+        player->InjectFrame(static_cast<std::uint32_t>(framesRendered), window);
     if (atLimit)
         PostMessageA(window, WM_CLOSE, 0, 0);
 }

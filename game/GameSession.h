@@ -46,10 +46,18 @@ public:
     /// Stays readable after the device resources are gone.
     const MatchResult& Result() const { return result; }
 
-    /// Frames rendered so far.
+    /// Frames rendered so far, the settings dialog's included. A played or recorded input file
+    /// counts its frames in these.
     int FramesRendered() const { return framesRendered; }
 
 private:
+    /// True for a message the run lets through (a played run only its script's input); records
+    /// what it lets through when recording.
+    bool Admit(const Message& message);
+    /// After each rendered frame (the game's or a dialog's), before it is presented: keeps the
+    /// frame for the screenshot, writes the numbered screenshot, queues the next frame's played
+    /// events and closes the window once the frame limit is reached.
+    void FrameDrawn();
     /// The match as the bodies stand now.
     MatchResult MeasureMatch() const;
 

@@ -17,3 +17,7 @@ int TickClock::Advance(double seconds) {
     pending = std::clamp(pending, 0.0, std::nextafter(kTickSeconds, 0.0));
     return ticks;
 }
+
+float TickClock::Alpha() const {
+    return std::min(static_cast<float>(pending / kTickSeconds), std::nextafter(1.0f, 0.0f));
+}

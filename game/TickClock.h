@@ -17,7 +17,7 @@ public:
     int Advance(double seconds);
     /// Fraction [0, 1) of the next tick that has passed: how far to draw from the tick before the
     /// last towards the last.
-    float Alpha() const { return static_cast<float>(pending / kTickSeconds); }
+    float Alpha() const;
 
 private:
     double pending = 0; ///< real seconds not yet turned into ticks, below one tick

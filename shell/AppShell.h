@@ -87,6 +87,18 @@ public:
     /// Shows the settings dialog for RunSettingsDialog; the default ends as if cancelled.
     SettingsDialogRunner settingsDialog;
 
+    /// How a modal loop (the settings dialog) behaves for a host that counts frames and feeds
+    /// input itself (a played or recorded input file, a frame limit).
+    struct ModalHooks {
+        /// Draw a frame on every pass instead of waiting for messages, so frames count time.
+        bool drawEveryPass = false;
+        /// Called after each frame the loop draws, before it is presented.
+        std::function<void()> frameDrawn;
+        /// Sees every message for the window before the loop handles it; false drops it.
+        std::function<bool(const MSG&)> admit;
+    };
+    ModalHooks modalHooks;
+
     /// Puts the window in the style of the current mode (windowed style and menu back, or the
     /// fullscreen popup style without menu). Always S_OK.
     virtual HRESULT AdaptWindowForModeChange();
