@@ -11,6 +11,8 @@ namespace {
 
 constexpr D3DCOLOR kRed = 0xFFFF0000;
 constexpr D3DCOLOR kBlue = 0xFF0000FF;
+/// Width in pixels of the black rim around the status lines.
+constexpr float kRimWidth = 2.0f;
 /// Lock attempts while the device reports it is still drawing from the surface.
 constexpr int kLockAttempts = 1000;
 
@@ -134,11 +136,20 @@ void GameApp::DrawInterface() {
         DrawQuad(pressButton.textures[0], pressButton.quad);
 }
 
+/// Draws the text in black at every offset of up to kRimWidth pixels across and down, then in its
+/// colour on top: the dark rim makes every status line read on any background, the blue turn line
+/// on the blue clear colour too.
 void GameApp::DrawLine(float x, float y, D3DCOLOR colour, const char* text) {
     char line[260] = {};
     std::snprintf(line, sizeof line, "%s", text);
-    if (m_pFont)
-        m_pFont->DrawTextAt(x, y, colour, line, 0);
+    if (!m_pFont)
+        return;
+    const D3DCOLOR outline = colour & 0xFF000000;
+    for (float dy = -kRimWidth; dy <= kRimWidth; ++dy)
+        for (float dx = -kRimWidth; dx <= kRimWidth; ++dx)
+            if (dx != 0.0f || dy != 0.0f)
+                m_pFont->DrawTextAt(x + dx, y + dy, outline, line, 0);
+    m_pFont->DrawTextAt(x, y, colour, line, 0);
 }
 
 void GameApp::DrawStatusText() {

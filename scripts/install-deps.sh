@@ -12,6 +12,8 @@ PACKAGES=(
   zlib1g-dev libimgui-dev libcli11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev
+  # the focus test: a virtual X display, a second X window and synthetic key presses
+  xvfb xdotool x11-utils
 )
 
 missing=()

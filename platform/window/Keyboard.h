@@ -1,6 +1,13 @@
 #pragma once
 // Key polling. Key states come from SDL's keyboard state, which changes when events are pumped
 // (PeekMessageA, GetMessageA). Tests and recorded input override single keys.
+//
+// A key held when the window loses the keyboard focus reads as up from the focus loss on, although
+// the window got its WM_KEYDOWN and never gets a WM_KEYUP for it (SdlEventTranslator.h): SDL
+// clears its keyboard state then and cannot see keys pressed or released elsewhere. Reading it as
+// held would leave it held for good whenever it is released outside the window (a held stone key
+// would pin the selection). Pressing it again in the window makes it read as held, with a new
+// WM_KEYDOWN. Mouse buttons read SDL's mouse state, which follows the releases SDL sees.
 #include "platform/window/WinTypes.h"
 
 /// Bit set in GetAsyncKeyState's result while the key is held.

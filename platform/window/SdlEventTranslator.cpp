@@ -227,6 +227,34 @@ int translateWindowEvent(const std::vector<SDL_Event>& events, std::size_t index
     }
 }
 
+bool isRelease(const SDL_Event& event) {
+    return event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP;
+}
+
+bool isFocusLoss(const SDL_Event& event) {
+    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+}
+
+/// Marks the releases SDL makes up when a window loses the keyboard focus: the key-ups (and, in
+/// some SDL versions, button-ups) of what it had seen held. SDL reports them in the same pump as
+/// the focus loss, SDL 2.26 right before it; the runs of releases right before and right after a
+/// focus loss in one batch are taken for that reset.
+std::vector<bool> focusLossReleases(const std::vector<SDL_Event>& events) {
+    std::vector<bool> marked(events.size(), false);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (!isFocusLoss(events[i])) {
+            continue;
+        }
+        for (std::size_t j = i; j > 0 && isRelease(events[j - 1]); --j) {
+            marked[j - 1] = true;
+        }
+        for (std::size_t j = i + 1; j < events.size() && isRelease(events[j]); ++j) {
+            marked[j] = true;
+        }
+    }
+    return marked;
+}
+
 void translateQuit() {
     for (HWND window : Window::all()) {
         post(window, WM_CLOSE, 0, 0);
@@ -246,8 +274,12 @@ void SdlEventTranslator::pump() {
     while ((count = SDL_PeepEvents(batch, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
         events.insert(events.end(), batch, batch + count);
     }
+    const std::vector<bool> focusLossRelease = focusLossReleases(events);
     for (std::size_t i = 0; i < events.size(); ++i) {
         const SDL_Event& event = events[i];
+        if (focusLossRelease[i]) {
+            continue;
+        }
         switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -14,6 +14,16 @@
 /// maximising or restoring, as WM_SIZE alone with the SIZE_* state. Closing gives WM_CLOSE,
 /// exposure WM_PAINT (one queued at a time per window), moving WM_MOVE. SDL's quit request
 /// (an interrupt signal) gives WM_CLOSE to every window.
+///
+/// A window that loses the keyboard focus gets no release of what was held in it, as in Win32:
+/// SDL lets go of every held key when the focus leaves (and some SDL versions of every held
+/// button), but those releases did not happen in the window, so they give no WM_KEYUP,
+/// WM_SYSKEYUP or WM_*BUTTONUP. They are told apart as the releases SDL reports right next to the
+/// focus loss in one pump (so a real release in the same pump, within a frame of the loss, goes
+/// too). A key held across the loss stays down for whoever follows the messages until it is
+/// pressed and released in the window again; a button release SDL reports apart from the focus
+/// loss (the pointer over the window) still gives its WM_*BUTTONUP. Keyboard.h says what
+/// GetAsyncKeyState reads meanwhile.
 class SdlEventTranslator {
 public:
     /// Moves every pending SDL event into the message queue. Does nothing before SDL's events

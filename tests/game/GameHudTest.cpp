@@ -2,6 +2,9 @@
 // frames rendered headless on Mesa and read back.
 #include "GameFixture.h"
 
+#include "font/BitmapFont.h"
+#include "platform/gfx/ImageFile.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -121,20 +124,21 @@ TEST_F(GameHudTest, ScreenShowsGaugeTurnLineAndBanners) {
     EXPECT_GT(red.redPixels, red.pixels / 4);
     EXPECT_GT(Compare(start, blue).bluePixels, 0) << "TURN IS BLUE is blue";
 
-    // "DEAD STONE!!" alone at y = 20.
+    // "DEAD STONE!!" alone at y = 20; its black rim reaches two pixels beyond the glyphs.
+    constexpr int rim = 2;
     SetRules([](MatchSnapshot& s) { s.deadStone = true; });
     const Change dead = Compare(start, Render());
     EXPECT_GE(dead.top, 20);
     EXPECT_LE(dead.top, 27);
-    EXPECT_LT(dead.bottom, 45);
-    EXPECT_GE(dead.left, 50);
+    EXPECT_LT(dead.bottom, 45 + rim);
+    EXPECT_GE(dead.left, 50 - rim);
     EXPECT_GT(dead.redPixels, dead.pixels / 4);
 
     // With "RED WIN!!" the two lines are at 20 and 0.
     SetRules([](MatchSnapshot& s) { s.winner = Winner::Red; });
     const Change both = Compare(start, Render());
     EXPECT_LE(both.top, 7);
-    EXPECT_LT(both.bottom, 45);
+    EXPECT_LT(both.bottom, 45 + rim);
 
     // "BLUE WIN!!" alone is drawn at 20, in red.
     SetRules([](MatchSnapshot& s) { s.deadStone = false; });
@@ -142,5 +146,67 @@ TEST_F(GameHudTest, ScreenShowsGaugeTurnLineAndBanners) {
     const Change blueWin = Compare(start, Render());
     EXPECT_GE(blueWin.top, 20);
     EXPECT_GT(blueWin.redPixels, blueWin.pixels / 4);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(GameHudTest, StatusLinesHaveADarkRimAndKeepTheirColour) {
+    ASSERT_EQ(Start(Device::OpenGL), S_OK);
+    Frames(2);
+    const Frame red = Render();
+    // BLUE to play with its stone far beyond the board: the camera that follows the stone looks
+    // away from the board, so the blue turn line lies on the blue clear colour.
+    SetRules([](MatchSnapshot& s) { s.blueTurn = true; });
+    app->blueStones[0].actor->setGlobalPosition(NxVec3(0, 40, 300));
+    Frames(2);
+    SetRules([](MatchSnapshot& s) {
+        s.deadStone = true;
+        s.winner = Winner::Blue;
+    });
+    Frame blue = Render();
+
+    // "TURN IS " is drawn at the same place in both frames. Where RED's line is pure red is a glyph
+    // pixel; its neighbours that RED's line leaves dark are the rim.
+    SIZE prefix;
+    ASSERT_EQ(app->m_pFont->MeasureText("TURN IS ", &prefix), S_OK);
+    const UINT top = 535, bottom = top + static_cast<UINT>(prefix.cy);
+    const UINT left = 4, right = left + static_cast<UINT>(prefix.cx) - 4; // clear of B and R
+    auto pure = [](const std::uint8_t* p, int channel) {
+        return p[channel] > 240 && p[(channel + 1) % 3] < 16 && p[(channel + 2) % 3] < 16;
+    };
+    auto glyph = [&](UINT x, UINT y) { return pure(red.At(x, y), 0); };
+    auto dark = [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) < 80; };
+    for (UINT x = left; x < right; ++x)
+        ASSERT_TRUE(pure(blue.At(x, top - 2), 2)) << "clear colour above the line at x " << x;
+    int glyphs = 0, blueGlyphs = 0, rim = 0, darkRim = 0;
+    for (UINT y = top; y < bottom; ++y)
+        for (UINT x = left; x < right; ++x) {
+            if (glyph(x, y)) {
+                ++glyphs;
+                blueGlyphs += pure(blue.At(x, y), 2) ? 1 : 0;
+                continue;
+            }
+            bool nextToGlyph = false;
+            for (UINT ny = y - 1; ny <= y + 1; ++ny)
+                for (UINT nx = x - 1; nx <= x + 1; ++nx)
+                    nextToGlyph = nextToGlyph || glyph(nx, ny);
+            if (nextToGlyph && dark(red.At(x, y))) {
+                ++rim;
+                darkRim += dark(blue.At(x, y)) ? 1 : 0;
+            }
+        }
+    EXPECT_GT(glyphs, 200) << "TURN IS is drawn";
+    EXPECT_EQ(blueGlyphs, glyphs) << "the glyphs stay opaque blue";
+    EXPECT_GT(rim, glyphs / 2);
+    EXPECT_EQ(darkRim, rim) << "a dark rim around every glyph";
+
+    // Left beside the test program for people to look at: the blue turn line and both banners.
+    for (std::size_t alpha = 3; alpha < blue.rgba.size(); alpha += 4)
+        blue.rgba[alpha] = 0xFF;
+    const std::filesystem::path kept =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "game_hud_status.png";
+    std::string message;
+    EXPECT_TRUE(scratch::ReplaceFile(kept.string(), [&](const std::string& path) {
+        return WritePngFile(path.c_str(), blue.rgba, blue.width, blue.height, &message) == S_OK;
+    })) << message;
     EXPECT_TRUE(boxes.empty());
 }

@@ -80,6 +80,81 @@ TEST_F(SdlEventTranslatorTest, KeysWhileAltIsHeldAreSystemKeys) {
     EXPECT_EQ(messages[3].message, WM_KEYDOWN) << "Alt with Control is not a system key";
 }
 
+/// Input events of the focus cases below, as SDL queues them for the test window.
+enum class Input { SpaceDown, SpaceUp, AltUp, RightUp, Move, FocusLost, FocusGained };
+
+struct FocusCase {
+    const char* name;
+    std::vector<std::vector<Input>> pumps; ///< events pushed before each round of taking messages
+    std::vector<UINT> expected;            ///< the key and button messages that come out, in order
+};
+
+TEST_F(SdlEventTranslatorTest, ReleasesMadeUpByAFocusLossGiveNoMessage) {
+    using enum Input;
+    const FocusCase cases[] = {
+        {"no focus loss", {{SpaceUp, AltUp, RightUp}}, {WM_KEYUP, WM_SYSKEYUP, WM_RBUTTONUP}},
+        {"releases, then the focus loss (SDL's order)", {{SpaceUp, AltUp, RightUp, FocusLost}}, {}},
+        {"the focus loss, then releases", {{FocusLost, SpaceUp, AltUp, RightUp}}, {}},
+        {"a release one pump before the focus loss", {{SpaceUp}, {AltUp, FocusLost}}, {WM_KEYUP}},
+        {"a release apart from the focus loss", {{SpaceUp, Move, AltUp, FocusLost}}, {WM_KEYUP}},
+        {"a button released over the window later", {{SpaceUp, FocusLost}, {RightUp}}, {WM_RBUTTONUP}},
+        {"the key pressed again after the focus came back",
+         {{SpaceUp, FocusLost}, {FocusGained, SpaceDown, SpaceUp}},
+         {WM_KEYDOWN, WM_KEYUP}},
+        {"loss and return in one pump",
+         {{SpaceUp, FocusLost, FocusGained, SpaceDown, SpaceUp}},
+         {WM_KEYDOWN, WM_KEYUP}},
+    };
+    const Uint32 id = SDL_GetWindowID(window->sdlWindow());
+    auto push = [&](Input input) {
+        SDL_Event event{};
+        switch (input) {
+        case SpaceDown:
+        case SpaceUp:
+            pushKey(SDLK_SPACE, input == SpaceDown);
+            return;
+        case AltUp:
+            pushKey(SDLK_LALT, false);
+            return;
+        case RightUp:
+            event.button =
+                SDL_MouseButtonEvent{SDL_MOUSEBUTTONUP, 0, id, 0, SDL_BUTTON_RIGHT, SDL_RELEASED, 1, 0, 5, 5};
+            break;
+        case Move:
+            event.motion = SDL_MouseMotionEvent{SDL_MOUSEMOTION, 0, id, 0, SDL_BUTTON_RMASK, 6, 5, 1, 0};
+            break;
+        case FocusLost:
+        case FocusGained:
+            pushWindowEvent(input == FocusLost ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED);
+            return;
+        }
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    };
+    for (const FocusCase& c : cases) {
+        // Space, Alt and the right button are held in the window when the case starts.
+        pushKey(SDLK_SPACE, true);
+        pushKey(SDLK_LALT, true);
+        SDL_Event down{};
+        down.button =
+            SDL_MouseButtonEvent{SDL_MOUSEBUTTONDOWN, 0, id, 0, SDL_BUTTON_RIGHT, SDL_PRESSED, 1, 0, 5, 5};
+        ASSERT_EQ(SDL_PushEvent(&down), 1);
+        ASSERT_EQ(takeAll().size(), 4u) << c.name;
+
+        std::vector<UINT> keysAndButtons;
+        for (const std::vector<Input>& pump : c.pumps) {
+            for (Input input : pump) {
+                push(input);
+            }
+            for (const Message& message : takeAll()) {
+                if (message.message != WM_SETCURSOR && message.message != WM_MOUSEMOVE) {
+                    keysAndButtons.push_back(message.message);
+                }
+            }
+        }
+        EXPECT_EQ(keysAndButtons, c.expected) << c.name;
+    }
+}
+
 TEST_F(SdlEventTranslatorTest, MouseWheelCarries120PerNotch) {
     for (int notches : {1, -2}) {
         SDL_Event event{};
