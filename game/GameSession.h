@@ -48,6 +48,8 @@ public:
 
     /// Frames rendered so far.
     int FramesRendered() const { return framesRendered; }
+    /// True once a numbered screenshot could not be written (each failure is reported on stderr).
+    bool NumberedScreenshotFailed() const { return numberedScreenshotFailed; }
 
 private:
     /// The match as the bodies stand now.
@@ -59,6 +61,7 @@ private:
     InputRecorder recorder;              ///< used when options.record is set
     std::uint32_t framesUpdated = 0;     ///< UpdateFrame calls so far
     int framesRendered = 0;
+    bool numberedScreenshotFailed = false;
     std::vector<std::uint8_t> lastFrame; ///< RGBA rows of the last kept frame
     UINT lastWidth = 0;
     UINT lastHeight = 0;
