@@ -161,15 +161,16 @@ bool GameOptions::Parse(int argc, const char* const* argv, std::string* message)
 }
 
 bool GameOptions::PrepareOutputs(std::string* message) const {
+    // Checked in this order, so that the others may be written into the created folder.
     const struct {
         const char* option;
         const std::string& path;
         std::string why;
     } outputs[] = {
-        {"--record", record, record.empty() ? std::string() : unwritableFile(record)},
-        {"--screenshot", screenshot, screenshot.empty() ? std::string() : unwritableFile(screenshot)},
         {"--screenshot-every", screenshotDir,
          screenshotEvery > 0 ? unusableFolder(screenshotDir) : std::string()},
+        {"--record", record, record.empty() ? std::string() : unwritableFile(record)},
+        {"--screenshot", screenshot, screenshot.empty() ? std::string() : unwritableFile(screenshot)},
     };
     for (const auto& output : outputs) {
         if (!output.why.empty()) {

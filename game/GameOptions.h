@@ -18,9 +18,10 @@ struct GameOptions {
     /// Reads argv[1..argc-1]. False, with *message saying what is wrong, for an unknown option,
     /// a missing or bad value; the fields read so far stay set.
     bool Parse(int argc, const char* const* argv, std::string* message);
-    /// Makes sure the run can write its outputs before the game starts: the folders of record and
-    /// screenshot exist and can be written, and screenshotDir is created when missing. False, with
-    /// *message naming the path, when one of them cannot be written.
+    /// Makes sure the run can write its outputs before the game starts: screenshotDir is created
+    /// when missing, then the folders of record and screenshot (which may be screenshotDir) must
+    /// exist and be writable. False, with *message naming the option and the path, when an output
+    /// cannot be written.
     bool PrepareOutputs(std::string* message) const;
     /// True when the run counts time in fixed frames (playing or recording), so that a recorded
     /// run replays exactly.

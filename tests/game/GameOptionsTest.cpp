@@ -139,11 +139,12 @@ TEST(GameOptionsTest, OutputsThatCannotBeWrittenAreRefusedNamingThePath) {
 
 TEST(GameOptionsTest, WritableOutputsPassAndTheScreenshotFolderIsCreated) {
     const std::string shots = scratch::Path("new/shots");
+    const std::string last = shots + "/last.png"; // in the folder --screenshot-every creates
     const std::string record = scratch::Path("r.txt");
     GameOptions options;
     std::string message;
     ASSERT_TRUE(Parse(
-        {"--record", record.c_str(), "--screenshot", "shot.png", "--screenshot-every", "2", shots.c_str()},
+        {"--record", record.c_str(), "--screenshot", last.c_str(), "--screenshot-every", "2", shots.c_str()},
         &options, &message))
         << message;
     EXPECT_TRUE(options.PrepareOutputs(&message)) << message;
