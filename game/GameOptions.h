@@ -5,9 +5,9 @@
 
 /// Options of the olmadra executable.
 struct GameOptions {
-    int frames = 0;            ///< quit after this many rendered frames; 0: run until closed
-    bool unpaced = false;      ///< present without waiting for the display (--present immediate)
-    int maxFps = -1;           ///< -1: the display's pace; 0: unpaced; N: at most N frames per second
+    int frames = 0;       ///< quit after this many rendered frames; 0: run until closed
+    bool unpaced = false; ///< present without waiting for the display (--present immediate)
+    int maxFps = -1; ///< at most this many rendered frames per second; 0: unpaced; -1: the display's pace
     std::string screenshot;    ///< PNG file that receives the last rendered frame; empty: none
     int screenshotEvery = 0;   ///< write every this many frames a numbered PNG; 0: none
     std::string screenshotDir; ///< folder of the numbered PNG files of screenshotEvery
@@ -18,9 +18,14 @@ struct GameOptions {
     /// Reads argv[1..argc-1]. False, with *message saying what is wrong, for an unknown option,
     /// a missing or bad value; the fields read so far stay set.
     bool Parse(int argc, const char* const* argv, std::string* message);
+    /// Makes sure the run can write its outputs before the game starts: screenshotDir is created
+    /// when missing, then the folders of record and screenshot (which may be screenshotDir) must
+    /// exist and be writable. False, with *message naming the option and the path, when an output
+    /// cannot be written.
+    bool PrepareOutputs(std::string* message) const;
     /// True when the run counts time in fixed frames (playing or recording), so that a recorded
     /// run replays exactly.
     bool FixedFrameTime() const { return !play.empty() || !record.empty(); }
-    /// One line per option, for --help and the message after a parse failure.
-    static const char* Usage();
+    /// The help text: usage, one line per option, the input-file format and the result line.
+    static std::string Usage();
 };

@@ -16,20 +16,23 @@ HRESULT writeOpaquePng(const std::string& path, std::vector<std::uint8_t> rgba, 
     return WritePngFile(path.c_str(), rgba, width, height, message);
 }
 
-/// Writes the frame as DIR/frame-NNNNNN.png; a failure is reported on stderr and the run goes on.
-void writeNumberedScreenshot(Direct3DDevice* device, const std::string& directory, int frame) {
+/// Writes the frame as DIR/frame-NNNNNN.png. False when the file cannot be written: the failure
+/// is reported on stderr and the run goes on.
+bool writeNumberedScreenshot(Direct3DDevice* device, const std::string& directory, int frame) {
     std::vector<std::uint8_t> rgba;
     UINT width = 0, height = 0;
     if (!device || FAILED(device->ReadBackBuffer(&rgba, &width, &height)))
-        return;
+        return true;
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06d.png", frame);
     const std::string path = (std::filesystem::path(directory) / name).string();
     std::string message;
-    if (FAILED(writeOpaquePng(path, std::move(rgba), width, height, &message)))
-        std::fprintf(stderr, "olmadra: %s\n", message.c_str());
+    if (SUCCEEDED(writeOpaquePng(path, std::move(rgba), width, height, &message)))
+        return true;
+    std::fprintf(stderr, "olmadra: %s\n", message.c_str());
+    return false;
 }
 
 } // namespace
@@ -76,7 +79,9 @@ LRESULT GameSession::HandleMessage(HWND target, UINT message, WPARAM wParam, LPA
 bool GameSession::Admit(const Message& received) {
     if (player && !player->Admit(received))
         return false;
-    if (!options.record.empty())
+    // The frame limit's own WM_CLOSE, and whatever follows the last frame, is not the player's.
+    const bool pastFrameLimit = options.frames > 0 && framesRendered >= options.frames;
+    if (!options.record.empty() && !pastFrameLimit)
         recorder.Record(static_cast<std::uint32_t>(framesRendered), received);
     return true;
 }
@@ -92,8 +97,9 @@ void GameSession::FrameDrawn() {
     // Without a frame limit any frame may be the last: keep each one.
     if (!options.screenshot.empty() && (options.frames == 0 || atLimit) && device)
         device->ReadBackBuffer(&lastFrame, &lastWidth, &lastHeight);
-    if (options.screenshotEvery > 0 && framesRendered % options.screenshotEvery == 0)
-        writeNumberedScreenshot(device, options.screenshotDir, framesRendered);
+    if (options.screenshotEvery > 0 && framesRendered % options.screenshotEvery == 0 &&
+        !writeNumberedScreenshot(device, options.screenshotDir, framesRendered))
+        numberedScreenshotFailed = true;
     if (player)
         player->InjectFrame(static_cast<std::uint32_t>(framesRendered), window);
     if (atLimit)

@@ -49,6 +49,8 @@ public:
     /// Frames rendered so far, the settings dialog's included. A played or recorded input file
     /// counts its frames in these.
     int FramesRendered() const { return framesRendered; }
+    /// True once a numbered screenshot could not be written (each failure is reported on stderr).
+    bool NumberedScreenshotFailed() const { return numberedScreenshotFailed; }
 
 private:
     /// True for a message the run lets through (a played run only its script's input); records
@@ -67,6 +69,7 @@ private:
     InputRecorder recorder;              ///< used when options.record is set
     std::uint32_t framesUpdated = 0;     ///< ticks played so far
     int framesRendered = 0;
+    bool numberedScreenshotFailed = false;
     std::vector<std::uint8_t> lastFrame; ///< RGBA rows of the last kept frame
     UINT lastWidth = 0;
     UINT lastHeight = 0;

@@ -1,46 +1,72 @@
-// The entry point: reads the command line and the played input file, builds the game, creates
-// its window and device, runs the frame loop, and prints the result line last.
+// The entry point: reads the command line and the played input file, checks the output paths,
+// builds the game, creates its window and device, runs the frame loop, writes the outputs and
+// prints the result line last. SIGINT and SIGTERM end the run as closing the window does: SDL turns
+// them into a quit request, which the window layer delivers as WM_CLOSE, so the loop ends normally
+// and the outputs are written here.
+//
+// Exit status: 0 after a run; 1 when the game cannot start or an output cannot be written; 2 for a
+// bad command line, input file or output path, before any window opens.
 #include "game/GameSession.h"
 #include "replay/InputScript.h"
 
 #include <cstdio>
 #include <string>
 
+namespace {
+
+constexpr int kRunFailed = 1;
+constexpr int kBadCommandLine = 2;
+
+} // namespace
+
 int main(int argc, char** argv) {
     GameOptions options;
     std::string message;
     if (!options.Parse(argc, argv, &message)) {
-        std::fprintf(stderr, "olmadra: %s\n%s", message.c_str(), GameOptions::Usage());
-        return 2;
+        std::fprintf(stderr, "olmadra: %s\nusage: olmadra [options]; olmadra --help lists them\n",
+                     message.c_str());
+        return kBadCommandLine;
     }
     if (options.help) {
-        std::fputs(GameOptions::Usage(), stdout);
+        std::fputs(GameOptions::Usage().c_str(), stdout);
         return 0;
     }
     InputScript script;
     if (!options.play.empty() && !InputScript::Load(options.play, &script, &message)) {
         std::fprintf(stderr, "olmadra: %s\n", message.c_str());
-        return 2;
+        return kBadCommandLine;
+    }
+    if (!options.PrepareOutputs(&message)) {
+        std::fprintf(stderr, "olmadra: %s\n", message.c_str());
+        return kBadCommandLine;
     }
     int exitCode = 0;
     {
         GameSession game(options, options.play.empty() ? nullptr : &script);
-        if (FAILED(game.Create(GetModuleHandleA(nullptr))))
-            return 0;
+        const HRESULT created = game.Create(GetModuleHandleA(nullptr));
+        if (FAILED(created)) {
+            std::fprintf(stderr, "olmadra: the game could not start (error 0x%08X)\n",
+                         static_cast<unsigned>(created));
+            return kRunFailed;
+        }
         exitCode = game.Run();
+        const auto fail = [&exitCode](const std::string& why) {
+            std::fprintf(stderr, "olmadra: %s\n", why.c_str());
+            exitCode = exitCode == 0 ? kRunFailed : exitCode;
+        };
         if (!options.screenshot.empty()) {
             if (game.WriteScreenshot(&message))
                 std::printf("screenshot: %s\n", options.screenshot.c_str());
             else
-                std::fprintf(stderr, "olmadra: %s\n", message.c_str());
+                fail(message);
         }
         if (options.screenshotEvery > 0)
             std::printf("screenshots: every %d frames in %s\n", options.screenshotEvery,
                         options.screenshotDir.c_str());
-        if (!options.record.empty() && !game.WriteRecording(&message)) {
-            std::fprintf(stderr, "olmadra: %s\n", message.c_str());
-            exitCode = exitCode == 0 ? 1 : exitCode;
-        }
+        if (game.NumberedScreenshotFailed())
+            fail("some numbered screenshots could not be written into " + options.screenshotDir);
+        if (!options.record.empty() && !game.WriteRecording(&message))
+            fail(message);
         std::printf("%s\n", game.Result().Line().c_str());
     }
     return exitCode;

@@ -14,6 +14,7 @@ enum class InputAction : std::uint8_t {
     MiddleDown, ///< the middle button goes down at (x, y)
     MiddleUp,   ///< the middle button goes up at (x, y)
     Wheel,      ///< the wheel turns by notches (positive: away from the user)
+    Close,      ///< the window is closed (WM_CLOSE): the run ends
 };
 
 /// One scripted event. Only the fields the action names carry meaning.

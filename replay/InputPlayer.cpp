@@ -86,7 +86,9 @@ void InputPlayer::InjectFrame(std::uint32_t frame, HWND window) {
     const std::vector<InputEvent>& events = script.Events();
     while (next < events.size() && events[next].frame <= frame) {
         const Message message = MessageFor(events[next], window);
-        queued.push_back(message);
+        if (isInputMessage(message.message)) {
+            queued.push_back(message);
+        }
         MessageQueue::instance().push(message);
         ++next;
     }
@@ -123,6 +125,9 @@ void InputPlayer::PressKey(int virtualKey, bool down) {
 }
 
 Message InputPlayer::MessageFor(const InputEvent& event, HWND window) {
+    if (event.action == InputAction::Close) {
+        return Message{window, WM_CLOSE, 0, 0};
+    }
     if (event.action == InputAction::KeyDown || event.action == InputAction::KeyUp) {
         const bool down = event.action == InputAction::KeyDown;
         const bool alt = heldKeys.count(VK_MENU) != 0 || event.key == VK_MENU;

@@ -9,11 +9,11 @@
 #include <deque>
 #include <set>
 
-/// Feeds a script's events to a window as key and mouse messages and holds the polled key
-/// states (GetAsyncKeyState) to what the script has pressed. While a player exists the real
-/// keyboard and mouse are ignored: polling sees only the script, and Admit refuses real input
-/// messages. Key messages carry WM_SYSKEYDOWN/WM_SYSKEYUP while alt is held, as the window
-/// layer's own translation does.
+/// Feeds a script's events to a window as key and mouse messages (a close event as WM_CLOSE) and
+/// holds the polled key states (GetAsyncKeyState) to what the script has pressed. While a player
+/// exists the real keyboard and mouse are ignored: polling sees only the script, and Admit
+/// refuses real input messages. Key messages carry WM_SYSKEYDOWN/WM_SYSKEYUP while alt is held,
+/// as the window layer's own translation does.
 class InputPlayer {
 public:
     /// Takes the script; overrides every virtual key, mouse buttons included, to "up".

@@ -25,23 +25,62 @@ std::optional<InputAction> pointActionOf(UINT message) {
     }
 }
 
-/// The key that gives an accelerator command; 0 for other commands.
-int acceleratorKey(int command) {
-    switch (command) {
-    case IDM_EXIT:
-        return VK_ESCAPE;
-    case IDM_CHANGEDEVICE:
-        return VK_F2;
-    case IDM_TOGGLEFULLSCREEN:
-        return VK_RETURN;
-    default:
-        return 0;
-    }
+/// The entries of the accelerator table (resource 113) as input files say them: the command, the
+/// key that gives it and whether Alt is held with it.
+struct AcceleratorKey {
+    int command;
+    int key;
+    bool alt;
+};
+
+constexpr AcceleratorKey kAcceleratorKeys[] = {
+    {IDM_EXIT, VK_ESCAPE, false},
+    {IDM_EXIT, 'X', true},
+    {IDM_CHANGEDEVICE, VK_F2, false},
+    {IDM_TOGGLEFULLSCREEN, VK_RETURN, true},
+};
+
+InputEvent keyEvent(std::uint32_t frame, InputAction action, int key) {
+    InputEvent event;
+    event.frame = frame;
+    event.action = action;
+    event.key = key;
+    return event;
 }
 
 } // namespace
 
+void InputRecorder::Add(const InputEvent& event) {
+    if (script.Append(event) && event.key == VK_MENU) {
+        if (event.action == InputAction::KeyDown) {
+            altHeld = true;
+        } else if (event.action == InputAction::KeyUp) {
+            altHeld = false;
+        }
+    }
+}
+
+bool InputRecorder::AddAcceleratorKey(std::uint32_t frame, int command) {
+    const AcceleratorKey* chosen = nullptr;
+    for (const AcceleratorKey& entry : kAcceleratorKeys) {
+        if (entry.command == command && (chosen == nullptr || entry.alt == altHeld)) {
+            chosen = &entry;
+        }
+    }
+    if (chosen == nullptr) {
+        return false;
+    }
+    if (chosen->alt != altHeld) {
+        Add(keyEvent(frame, chosen->alt ? InputAction::KeyDown : InputAction::KeyUp, VK_MENU));
+    }
+    Add(keyEvent(frame, InputAction::KeyDown, chosen->key));
+    return true;
+}
+
 void InputRecorder::Record(std::uint32_t frame, const Message& message) {
+    if (ended) {
+        return;
+    }
     InputEvent event;
     event.frame = frame;
     switch (message.message) {
@@ -55,12 +94,14 @@ void InputRecorder::Record(std::uint32_t frame, const Message& message) {
         event.key = static_cast<int>(message.wParam);
         break;
     case WM_COMMAND:
-        // The accelerator table turns these key-downs into commands before they are dispatched.
-        if (HIWORD(message.wParam) != 1 || acceleratorKey(LOWORD(message.wParam)) == 0) {
-            return;
+        // The accelerator table turns key-downs into commands before they are dispatched.
+        if (HIWORD(message.wParam) == 1 && AddAcceleratorKey(frame, LOWORD(message.wParam))) {
+            ended = LOWORD(message.wParam) == IDM_EXIT;
         }
-        event.action = InputAction::KeyDown;
-        event.key = acceleratorKey(LOWORD(message.wParam));
+        return;
+    case WM_CLOSE:
+        event.action = InputAction::Close;
+        ended = true;
         break;
     case WM_MOUSEWHEEL:
         event.action = InputAction::Wheel;
@@ -75,6 +116,5 @@ void InputRecorder::Record(std::uint32_t frame, const Message& message) {
             return;
         }
     }
-    // Append refuses what the file format cannot say (unnamed keys, part notches).
-    script.Append(event);
+    Add(event);
 }

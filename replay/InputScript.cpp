@@ -5,12 +5,15 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <system_error>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,7 +23,11 @@ constexpr int kCoordinateMax = 32767;
 /// Wheel notches times 120 travel as a signed 16-bit half of a message parameter.
 constexpr int kNotchesMax = 273;
 
-constexpr std::array<std::pair<std::string_view, InputAction>, 10> kActionNames{{
+/// Longest part of the text a message quotes, in bytes.
+constexpr std::size_t kExcerptBytes = 40;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr std::array<std::pair<std::string_view, InputAction>, 11> kActionNames{{
     {"down", InputAction::KeyDown},
     {"up", InputAction::KeyUp},
     {"move", InputAction::Move},
@@ -31,6 +38,7 @@ constexpr std::array<std::pair<std::string_view, InputAction>, 10> kActionNames{
     {"mdown", InputAction::MiddleDown},
     {"mup", InputAction::MiddleUp},
     {"wheel", InputAction::Wheel},
+    {"close", InputAction::Close},
 }};
 
 std::string_view actionName(InputAction action) {
@@ -47,7 +55,28 @@ bool isKeyAction(InputAction action) {
 }
 
 bool isPointAction(InputAction action) {
-    return !isKeyAction(action) && action != InputAction::Wheel;
+    return !isKeyAction(action) && action != InputAction::Wheel && action != InputAction::Close;
+}
+
+/// The text in single quotes for a message: at most kExcerptBytes bytes ("..." follows a cut),
+/// bytes outside printable ASCII as \xNN.
+std::string quoted(std::string_view text) {
+    std::string out = "'";
+    for (const char c : text.substr(0, kExcerptBytes)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        }
+    }
+    out += '\'';
+    if (text.size() > kExcerptBytes) {
+        out += "...";
+    }
+    return out;
 }
 
 std::vector<std::string_view> splitFields(std::string_view line) {
@@ -91,11 +120,18 @@ bool parseAction(const std::vector<std::string_view>& fields, InputEvent* event,
         }
     }
     if (!known) {
-        *why = "unknown message '" + std::string(name) +
-               "' (expected down, up, move, ldown, lup, rdown, rup, mdown, mup or wheel)";
+        *why = "unknown message " + quoted(name) +
+               " (expected down, up, move, ldown, lup, rdown, rup, mdown, mup, wheel or close)";
         return false;
     }
     const std::string label(name);
+    if (event->action == InputAction::Close) {
+        if (fields.size() != 2) {
+            *why = "'" + label + "' takes nothing after it";
+            return false;
+        }
+        return true;
+    }
     if (isKeyAction(event->action)) {
         if (fields.size() != 3) {
             *why = "'" + label + "' takes one key name";
@@ -103,7 +139,7 @@ bool parseAction(const std::vector<std::string_view>& fields, InputEvent* event,
         }
         event->key = InputKeyNames::FromName(fields[2]);
         if (event->key == 0) {
-            *why = "unknown key '" + std::string(fields[2]) + "' (expected " + InputKeyNames::Listing() + ")";
+            *why = "unknown key " + quoted(fields[2]) + " (expected " + InputKeyNames::Listing() + ")";
             return false;
         }
         return true;
@@ -115,9 +151,8 @@ bool parseAction(const std::vector<std::string_view>& fields, InputEvent* event,
         }
         if (!parseNumber(fields[2], &event->notches) || event->notches == 0 ||
             !inRange(event->notches, -kNotchesMax, kNotchesMax)) {
-            *why = "bad number of wheel notches '" + std::string(fields[2]) +
-                   "' (expected a whole number from " + std::to_string(-kNotchesMax) + " to " +
-                   std::to_string(kNotchesMax) + ", not 0)";
+            *why = "bad number of wheel notches " + quoted(fields[2]) + " (expected a whole number from " +
+                   std::to_string(-kNotchesMax) + " to " + std::to_string(kNotchesMax) + ", not 0)";
             return false;
         }
         return true;
@@ -130,7 +165,7 @@ bool parseAction(const std::vector<std::string_view>& fields, InputEvent* event,
         int* coordinate = i == 0 ? &event->x : &event->y;
         if (!parseNumber(fields[2 + i], coordinate) ||
             !inRange(*coordinate, kCoordinateMin, kCoordinateMax)) {
-            *why = "bad coordinate '" + std::string(fields[2 + i]) + "' (expected a whole number from " +
+            *why = "bad coordinate " + quoted(fields[2 + i]) + " (expected a whole number from " +
                    std::to_string(kCoordinateMin) + " to " + std::to_string(kCoordinateMax) + ")";
             return false;
         }
@@ -138,10 +173,54 @@ bool parseAction(const std::vector<std::string_view>& fields, InputEvent* event,
     return true;
 }
 
+/// Why a file is no input file; empty when it is one: a regular file of at most kMaxFileBytes.
+std::string notInputFile(const struct stat& info) {
+    if (S_ISDIR(info.st_mode)) {
+        return std::strerror(EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "not a regular file (a FIFO, device or socket); input files are text files";
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > InputScript::kMaxFileBytes) {
+        return "it holds " + std::to_string(info.st_size) + " bytes, more than the " +
+               std::to_string(InputScript::kMaxFileBytes >> 20) + " MiB an input file may hold";
+    }
+    return {};
+}
+
+/// Reads the open file to its end into *text; why it failed otherwise. A file that grows past
+/// kMaxFileBytes while it is read fails.
+std::string readAll(int descriptor, std::string* text) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::size_t size = 0;
+    for (;;) {
+        text->resize(size + kChunk);
+        const ssize_t got = ::read(descriptor, text->data() + size, kChunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return std::strerror(errno);
+        }
+        size += static_cast<std::size_t>(got);
+        if (size > InputScript::kMaxFileBytes) {
+            return "it grew past the " + std::to_string(InputScript::kMaxFileBytes >> 20) +
+                   " MiB an input file may hold";
+        }
+        if (got == 0) {
+            text->resize(size);
+            return {};
+        }
+    }
+}
+
 } // namespace
 
 bool InputScript::Parse(std::string_view text, InputScript* out, std::string* error) {
     InputScript script;
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     std::size_t lineNumber = 0;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -152,6 +231,11 @@ bool InputScript::Parse(std::string_view text, InputScript* out, std::string* er
         std::string_view line = text.substr(at, end - at);
         at = end + 1;
         ++lineNumber;
+        if (line.size() > kMaxLineBytes) {
+            *error = "line " + std::to_string(lineNumber) + ": longer than " + std::to_string(kMaxLineBytes) +
+                     " bytes, starting " + quoted(line);
+            return false;
+        }
         line = line.substr(0, line.find('#'));
         const std::vector<std::string_view> fields = splitFields(line);
         if (fields.empty()) {
@@ -160,12 +244,12 @@ bool InputScript::Parse(std::string_view text, InputScript* out, std::string* er
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         InputEvent event;
         if (!parseNumber(fields[0], &event.frame)) {
-            *error = where + "bad frame number '" + std::string(fields[0]) +
-                     "' (expected a whole number from 0 to 4294967295)";
+            *error = where + "bad frame number " + quoted(fields[0]) +
+                     " (expected a whole number from 0 to 4294967295)";
             return false;
         }
         if (fields.size() < 2) {
-            *error = where + "frame " + std::string(fields[0]) + " names no message";
+            *error = where + "frame " + std::to_string(event.frame) + " names no message";
             return false;
         }
         std::string why;
@@ -184,24 +268,39 @@ bool InputScript::Parse(std::string_view text, InputScript* out, std::string* er
 }
 
 bool InputScript::Load(const std::string& path, InputScript* out, std::string* error) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        *error = "cannot read " + path + ": Is a directory";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // The type is checked before opening, so that a device or FIFO is never opened; the open is
+    // non-blocking and the opened file checked again, in case the path changed in between.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
         *error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        *error = "cannot read " + path;
+    std::string why = notInputFile(info);
+    if (!why.empty()) {
+        *error = "cannot read " + path + ": " + why;
         return false;
     }
-    std::string why;
-    if (!Parse(text.str(), out, &why)) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        *error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string text;
+    if (::fstat(descriptor, &info) != 0) {
+        why = std::strerror(errno);
+    } else {
+        why = notInputFile(info);
+    }
+    if (why.empty()) {
+        text.reserve(static_cast<std::size_t>(info.st_size));
+        why = readAll(descriptor, &text);
+    }
+    ::close(descriptor);
+    if (!why.empty()) {
+        *error = "cannot read " + path + ": " + why;
+        return false;
+    }
+    if (!Parse(text, out, &why)) {
         *error = path + ": " + why;
         return false;
     }
@@ -237,7 +336,7 @@ std::string InputScript::Text() const {
             text += ' ' + InputKeyNames::ToName(event.key);
         } else if (event.action == InputAction::Wheel) {
             text += ' ' + std::to_string(event.notches);
-        } else {
+        } else if (isPointAction(event.action)) {
             text += ' ' + std::to_string(event.x) + ' ' + std::to_string(event.y);
         }
         text += '\n';

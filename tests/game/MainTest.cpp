@@ -12,7 +12,15 @@
 #include <sstream>
 #include <string>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,14 +39,15 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-/// Runs the game in the media folder, headless and unpaced, with the arguments.
-RunOutput runGame(const std::string& arguments) {
+/// Runs the game in the media folder, headless, with the arguments; environment (assignments
+/// such as "SDL_VIDEODRIVER=x") comes after the headless defaults and so overrides them.
+RunOutput runGame(const std::string& arguments, const std::string& environment = "") {
     const fs::path out = scratch::Path("stdout.txt");
     const fs::path err = scratch::Path("stderr.txt");
     const std::string command = "cd '" OLMADRA_MEDIA_DIR
-                                "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                                std::string(OLMADRA_GAME_EXE) + "' " + arguments + " >'" + out.string() +
-                                "' 2>'" + err.string() + "'";
+                                "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                                environment + " '" + std::string(OLMADRA_GAME_EXE) + "' " + arguments +
+                                " >'" + out.string() + "' 2>'" + err.string() + "'";
     RunOutput run;
     const int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -54,6 +63,43 @@ std::string lastLine(const std::string& text) {
         trimmed.pop_back();
     const std::size_t start = trimmed.rfind('\n');
     return start == std::string::npos ? trimmed : trimmed.substr(start + 1);
+}
+
+/// Starts the game like runGame, waits until the file `running` exists (the game writes it once
+/// its loop runs), sends it the signal and waits for it to end.
+RunOutput runGameUntilSignalled(const std::vector<std::string>& arguments, const fs::path& running,
+                                int signal) {
+    const fs::path out = scratch::Path("stdout.txt");
+    const fs::path err = scratch::Path("stderr.txt");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFile = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (outFile < 0 || errFile < 0 || ::chdir(OLMADRA_MEDIA_DIR) != 0)
+            ::_exit(127);
+        ::dup2(outFile, STDOUT_FILENO);
+        ::dup2(errFile, STDERR_FILENO);
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::vector<char*> argv{const_cast<char*>(OLMADRA_GAME_EXE)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(OLMADRA_GAME_EXE, argv.data());
+        ::_exit(127);
+    }
+    RunOutput run;
+    if (child < 0)
+        return run;
+    int status = 0;
+    for (int wait = 0; wait < 1200 && !fs::exists(running) && ::waitpid(child, &status, WNOHANG) == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(child, signal);
+    ::waitpid(child, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    run.out = readFile(out);
+    run.err = readFile(err);
+    return run;
 }
 
 fs::path writeScript(const std::string& name, const std::string& text) {
@@ -110,6 +156,85 @@ TEST(MainTest, MalformedInputFilesStopBeforeTheGameStarts) {
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("cannot open /nonexistent/match.txt: No such file or directory"),
               std::string::npos);
+
+    // Neither waits for data: a FIFO without a writer, an endless device.
+    const std::string fifo = scratch::Path("match.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        const RunOutput run = runGame("--play '" + path + "'");
+        EXPECT_EQ(run.exitCode, 2) << path;
+        EXPECT_NE(run.err.find("cannot read " + path + ": not a regular file"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(MainTest, OutputPathsAreCheckedBeforeTheGameStartsAndFailedWritesFailTheRun) {
+    const std::string file = scratch::Write("file.txt", "not a folder");
+    const struct {
+        std::string arguments;
+        std::string error;
+    } cases[] = {
+        {"--record /nonexistent/r.txt",
+         "olmadra: --record /nonexistent/r.txt: the folder /nonexistent does not exist\n"},
+        {"--screenshot /nonexistent/s.png",
+         "olmadra: --screenshot /nonexistent/s.png: the folder /nonexistent does not exist\n"},
+        {"--screenshot-every 3 '" + file + "/shots'",
+         "olmadra: --screenshot-every " + file + "/shots: cannot create the folder: Not a directory\n"},
+    };
+    for (const auto& c : cases) {
+        const RunOutput run = runGame("--frames 2 --present immediate " + c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_EQ(run.err, c.error);
+        EXPECT_EQ(run.out, "") << "the game never started: " << c.arguments;
+    }
+
+    const fs::path script = writeScript("press.txt", "0 down 1\n");
+    const RunOutput full =
+        runGame("--frames 2 --present immediate --record /dev/full --play '" + script.string() + "'");
+    EXPECT_EQ(full.exitCode, 1) << "the recording could not be written";
+    EXPECT_NE(full.err.find("cannot write /dev/full"), std::string::npos) << full.err;
+    EXPECT_EQ(lastLine(full.out).rfind("frames 2 winner none", 0), 0u) << full.out;
+
+    const RunOutput noVideo = runGame("--frames 2", "SDL_VIDEODRIVER=nosuchdriver");
+    EXPECT_EQ(noVideo.exitCode, 1) << "a failed start is a failed run";
+    EXPECT_NE(noVideo.err.find("olmadra: the game could not start"), std::string::npos) << noVideo.err;
+}
+
+TEST(MainTest, ARunClosedWithAltXReplaysToTheSameClose) {
+    const char* const altX = "2 down alt\n3 down x\n";
+    const fs::path script = writeScript("alt-x.txt", altX);
+    const fs::path recording = scratch::Path("alt-x-recording.txt");
+    const RunOutput played = runGame("--frames 200 --present immediate --play '" + script.string() +
+                                     "' --record '" + recording.string() + "'");
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::string line = lastLine(played.out);
+    EXPECT_EQ(line.rfind("frames 3 winner none", 0), 0u) << line;
+    EXPECT_EQ(readFile(recording), altX);
+
+    const RunOutput replayed =
+        runGame("--frames 200 --present immediate --play '" + recording.string() + "'");
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(lastLine(replayed.out), line);
+}
+
+TEST(MainTest, ARunEndedByASignalIsRecordedAndReplaysToTheSameClose) {
+    const fs::path shots = scratch::Path("signal-shots");
+    const fs::path recording = scratch::Path("signal-recording.txt");
+    const RunOutput ended = runGameUntilSignalled(
+        {"--present", "immediate", "--record", recording.string(), "--screenshot-every", "5", shots.string()},
+        shots / "frame-000005.png", SIGTERM);
+    ASSERT_EQ(ended.exitCode, 0) << ended.err;
+    std::smatch fields;
+    const std::string text = readFile(recording);
+    ASSERT_TRUE(std::regex_match(text, fields, std::regex("([0-9]+) close\n"))) << text;
+    const std::string line = lastLine(ended.out);
+    EXPECT_EQ(line.rfind("frames " + fields[1].str() + " winner none", 0), 0u) << line;
+
+    const int closedAt = std::stoi(fields[1].str());
+    const RunOutput replayed = runGame("--frames " + std::to_string(closedAt + 50) +
+                                       " --present immediate --play '" + recording.string() + "'");
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(lastLine(replayed.out), line);
 }
 
 TEST(MainTest, UnknownOptionsStopWithTheUsageAndHelpPrintsIt) {
@@ -122,6 +247,7 @@ TEST(MainTest, UnknownOptionsStopWithTheUsageAndHelpPrintsIt) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: olmadra", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--screenshot-every N DIR"), std::string::npos);
+    EXPECT_NE(help.out.find("--max-fps N"), std::string::npos);
 }
 
 TEST(MainTest, NumberedScreenshotsAreWritten) {

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -25,6 +28,13 @@ InputEvent point(std::uint32_t frame, InputAction action, int x, int y) {
     event.action = action;
     event.x = x;
     event.y = y;
+    return event;
+}
+
+InputEvent closing(std::uint32_t frame) {
+    InputEvent event;
+    event.frame = frame;
+    event.action = InputAction::Close;
     return event;
 }
 
@@ -53,7 +63,8 @@ TEST(InputScriptTest, ParsesEveryMessageWithCommentsAndBlankLines) {
                        "6 wheel -2\n"
                        "7 down space\n"
                        "7 down space\n"
-                       "40 up space";
+                       "40 up space\n"
+                       "41 close";
     InputScript script;
     std::string error;
     ASSERT_TRUE(InputScript::Parse(text, &script, &error)) << error;
@@ -64,7 +75,7 @@ TEST(InputScriptTest, ParsesEveryMessageWithCommentsAndBlankLines) {
         point(4, InputAction::LeftUp, 0, 0),    point(5, InputAction::MiddleDown, 5, 6),
         point(5, InputAction::MiddleUp, 5, 6),  wheel(6, -2),
         key(7, InputAction::KeyDown, VK_SPACE), key(7, InputAction::KeyDown, VK_SPACE),
-        key(40, InputAction::KeyUp, VK_SPACE),
+        key(40, InputAction::KeyUp, VK_SPACE),  closing(41),
     };
     EXPECT_EQ(script.Events(), expected);
 }
@@ -92,6 +103,7 @@ TEST(InputScriptTest, MalformedLinesAreReportedWithTheirNumber) {
         {"0 wheel 0", "line 1: bad number of wheel notches '0'"},
         {"0 wheel 274", "line 1: bad number of wheel notches '274'"},
         {"0 wheel", "line 1: 'wheel' takes one number of notches"},
+        {"0 close now", "line 1: 'close' takes nothing after it"},
     };
     for (const auto& c : cases) {
         InputScript script;
@@ -109,7 +121,8 @@ TEST(InputScriptTest, TextReadsBackToTheSameEvents) {
     ASSERT_TRUE(script.Append(point(2, InputAction::Move, -32768, 32767)));
     ASSERT_TRUE(script.Append(wheel(2, 273)));
     ASSERT_TRUE(script.Append(key(9, InputAction::KeyUp, VK_MENU)));
-    EXPECT_EQ(script.Text(), "0 down numpad3\n2 move -32768 32767\n2 wheel 273\n9 up alt\n");
+    ASSERT_TRUE(script.Append(closing(9)));
+    EXPECT_EQ(script.Text(), "0 down numpad3\n2 move -32768 32767\n2 wheel 273\n9 up alt\n9 close\n");
     InputScript read;
     std::string error;
     ASSERT_TRUE(InputScript::Parse(script.Text(), &read, &error)) << error;
@@ -152,4 +165,73 @@ TEST(InputScriptTest, MissingFilesAndUnwritablePathsSayWhy) {
     EXPECT_EQ(error, "cannot read .: Is a directory");
     EXPECT_FALSE(script.Save("/nonexistent/out.txt", &error));
     EXPECT_EQ(error, "cannot write /nonexistent/out.txt: No such file or directory");
+}
+
+TEST(InputScriptTest, BinaryLongAndMarkedTextIsReportedInShortEscapedExcerpts) {
+    const std::string longLine(InputScript::kMaxLineBytes + 1, '7');
+    const std::string fullLine = "0 down 1" + std::string(InputScript::kMaxLineBytes - 8, ' ');
+    const struct {
+        std::string text;
+        const char* error; ///< empty: the text parses
+    } cases[] = {
+        {"\xEF\xBB\xBF"
+         "0 down 1\n",
+         ""},
+        {fullLine + "\n1 up 1", ""},
+        {fullLine + " \n",
+         "line 1: longer than 4096 bytes, starting '0 down 1                                '..."},
+        {"0 down 1\n" + longLine,
+         "line 2: longer than 4096 bytes, starting '7777777777777777777777777777777777777777'..."},
+        {"0 down 1\n\xEF\xBB\xBF"
+         "1 up 1",
+         "line 2: bad frame number '\\xef\\xbb\\xbf1'"},
+        {std::string("\x01\x00\xff down 1", 10), "line 1: bad frame number '\\x01\\x00\\xff'"},
+        {"0 \x7f\x1b[2J 1", "line 1: unknown message '\\x7f\\x1b[2J'"},
+        {"0 down " + std::string(100, 'k'),
+         "line 1: unknown key 'kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk'... (expected"},
+    };
+    for (const auto& c : cases) {
+        InputScript script;
+        std::string error;
+        const bool parsed = InputScript::Parse(c.text, &script, &error);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(parsed) << error;
+            EXPECT_EQ(script.Events().front(), key(0, InputAction::KeyDown, '1'));
+            continue;
+        }
+        EXPECT_FALSE(parsed) << c.error;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << "gave: " << error;
+        EXPECT_LT(error.size(), 200u) << "a message quotes a short excerpt only";
+    }
+}
+
+TEST(InputScriptTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+    const std::string fifo = scratch::Path("fifo.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = scratch::Path("large.txt");
+    std::filesystem::resize_file(scratch::Write("large.txt", "0 down 1\n"), InputScript::kMaxFileBytes + 1);
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {fifo, "cannot read " + fifo +
+                   ": not a regular file (a FIFO, device or socket); input files are text files"},
+        {"/dev/zero",
+         "cannot read /dev/zero: not a regular file (a FIFO, device or socket); input files are text files"},
+        {large,
+         "cannot read " + large + ": it holds 67108865 bytes, more than the 64 MiB an input file may hold"},
+    };
+    for (const auto& c : cases) {
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(InputScript::Load(c.path, &script, &error)) << c.path;
+        EXPECT_EQ(error, c.error);
+    }
+
+    const std::string marked =
+        scratch::Write("marked.txt", "\xEF\xBB\xBF# with a byte-order mark\r\n3 close\r\n");
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Load(marked, &script, &error)) << error;
+    EXPECT_EQ(script.Events(), std::vector<InputEvent>{closing(3)});
 }
