@@ -30,10 +30,11 @@ void Pump() {
     }
 }
 
-/// One frame as the loop runs it: messages, UpdateFrame, RenderFrame, Present.
-void RunFrame(GameApp& game) {
+/// One frame as the loop runs it: messages, UpdateFrame, RenderFrame, Present; frameDelta of
+/// real time has passed since the last.
+void RunFrame(GameApp& game, float frameDelta = 1.0f / 60.0f) {
     Pump();
-    game.frameDelta = 1.0f / 60.0f;
+    game.frameDelta = frameDelta;
     game.UpdateFrame();
     game.RenderFrame();
     game.device->Present(nullptr, nullptr, nullptr, nullptr);
@@ -64,6 +65,7 @@ void BM_GameFrame(benchmark::State& state) {
         state.SkipWithError("the game cannot start here");
         return;
     }
+    game->fixedTicks = true; // one tick per frame, drawn as it stands
     for (auto _ : state)
         RunFrame(*game);
     state.SetItemsProcessed(state.iterations());
@@ -71,6 +73,22 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["height"] = game->backBufferDesc.Height;
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// A frame at 144 frames per second: a tick on fewer than half of the frames, every frame drawn
+/// between the last two ticks.
+void BM_GameFrameAt144Interpolated(benchmark::State& state) {
+    GameApp* game = Game();
+    if (!game) {
+        state.SkipWithError("the game cannot start here");
+        return;
+    }
+    game->fixedTicks = false;
+    for (auto _ : state)
+        RunFrame(*game, 1.0f / 144.0f);
+    game->fixedTicks = true;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GameFrameAt144Interpolated)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UpdateFrame(benchmark::State& state) {
     GameApp* game = Game();
