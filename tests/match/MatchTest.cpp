@@ -16,6 +16,15 @@ void SelectLiveStone(Match& match) {
         }
 }
 
+/// From the resting start, RED flicks its stone 0 off the board and BLUE shoots (weakly), so it
+/// is RED's turn with stone 0 on its way down.
+void KnockOffRedStoneZero(Match& match) {
+    TickUntilRest(match);
+    match.Tick({0, true});
+    ASSERT_TRUE(match.Fire(MakeShot(Side::Red, 0, match.Position(0), {-25, 40, 0}, 0.605f)));
+    ASSERT_TRUE(match.Fire(match.AimShot(kFollowEye)));
+}
+
 /// Charges for ticks, then fires from eye; the result of Fire.
 bool ChargeAndFire(Match& match, int ticks, const NxVec3& eye) {
     match.StartCharging();
@@ -132,11 +141,7 @@ TEST(MatchTest, FireRefusesShotsTheRulesDoNotAllow) {
 
 TEST(MatchTest, DeadStoneBlocksTheShotAndKeepsCharging) {
     Match match(MediaShapes());
-    TickUntilRest(match);
-    // Knock RED stone 0 off the board, then BLUE passes; RED's stone 0 is then down.
-    match.Tick({0, true});
-    ASSERT_TRUE(match.Fire(MakeShot(Side::Red, 0, match.Position(0), {-25, 40, 0}, 0.605f)));
-    ASSERT_TRUE(match.Fire(match.AimShot(kFollowEye)));
+    KnockOffRedStoneZero(match);
     TickUntilRest(match);
     ASSERT_TRUE(match.IsDown(Side::Red, 0));
     ASSERT_TRUE(match.DeadStone());
@@ -151,10 +156,7 @@ TEST(MatchTest, DeadStoneBlocksTheShotAndKeepsCharging) {
 
 TEST(MatchTest, DeadStoneHoldsWhileTheViewDoesNotFollow) {
     Match match(MediaShapes());
-    TickUntilRest(match);
-    match.Tick({0, true});
-    ASSERT_TRUE(match.Fire(MakeShot(Side::Red, 0, match.Position(0), {-25, 40, 0}, 0.605f)));
-    ASSERT_TRUE(match.Fire(match.AimShot(kFollowEye)));
+    KnockOffRedStoneZero(match);
     for (int i = 0; i < 300; ++i)
         match.Tick({-1, false});
     ASSERT_TRUE(match.IsDown(Side::Red, 0));
