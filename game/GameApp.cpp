@@ -159,6 +159,7 @@ void GameApp::Tick() {
     SyncBodyPoses();
     if (!rightDrag)
         FollowSelectedStone();
+    RequestPreview();
     sound.UpdateEffects();
 }
 
@@ -184,6 +185,7 @@ HRESULT GameApp::RenderFrame() {
             DrawStone(stone);
     DrawBoard();
     DrawBigCubes();
+    DrawPreview();
     DrawInterface();
     DrawStatusText();
     if (viewer.enabled)
@@ -253,6 +255,8 @@ LRESULT GameApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             match->StartCharging();
         else if (wParam == VK_NEXT)
             RestartMatch();
+        else if (wParam == 'P' && (lParam & (1 << 30)) == 0)
+            TogglePreview();
         break;
     case WM_KEYUP:
         if (wParam == VK_SPACE && match && !match->DeadStone())

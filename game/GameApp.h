@@ -10,6 +10,7 @@
 #include "game/HudElement.h"
 #include "game/KeyState.h"
 #include "game/MeshBody.h"
+#include "game/ShotPreview.h"
 #include "game/TickClock.h"
 #include "match/Match.h"
 #include "shell/AppShell.h"
@@ -104,6 +105,16 @@ public:
     /// line from the camera's eye through the selected stone.
     void FireShot();
 
+    // --- Shot preview -----------------------------------------------------------------------
+    /// Switches the preview on or off (key P; off at start).
+    void TogglePreview();
+    /// While the preview is on and the selected stone stands: asks for the prediction of the shot
+    /// the side to play would fire now from the camera's eye. Called every tick.
+    void RequestPreview();
+    /// Draws the newest prediction: the stone's path and a cross over each stone it would bring
+    /// down. Nothing while the preview is off or has no prediction yet.
+    void DrawPreview();
+
     // --- HUD --------------------------------------------------------------------------------
     /// Loads the HUD textures in order and builds their quads; on the first failure shows a box
     /// naming the file and returns false.
@@ -125,6 +136,7 @@ public:
     Direct3DTexture* boardTexture = nullptr;            ///< "10.bmp" on tiles and cubes; owned; may be null
     std::shared_ptr<const BodyShapes> shapes;           ///< the bodies' collision shapes, made once
     std::unique_ptr<Match> match;                       ///< the match played; null until the bodies load
+    std::unique_ptr<ShotPreview> preview;               ///< the shot preview while it is on; null when off
     KeyState keys;                                      ///< keys polled this tick
     bool fixedTicks = false;                            ///< one tick per drawn frame, drawn as it stands
     TickClock tickClock;                                ///< real time into ticks when fixedTicks is unset
@@ -151,6 +163,7 @@ private:
     void LoadBodies(MeshBody* bodies, int first, int count);
     /// The drawn body of board index i.
     MeshBody& Body(int i);
+    const MeshBody& Body(int i) const { return const_cast<GameApp*>(this)->Body(i); }
     /// Makes the match on the loaded bodies (or puts its bodies back at their starts). False,
     /// with bodyLoadError saying why, when a body is missing or cannot be simulated.
     bool StartMatch();

@@ -2,7 +2,10 @@
 // strength of a shot from the following and from the orbiting camera.
 #include "GameFixture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -113,4 +116,27 @@ TEST_F(GameInputTest, ShotSwitchesTheTurnBackAndForth) {
         EXPECT_EQ(app->match->BlueTurn(), blueAfter);
         EXPECT_FLOAT_EQ(app->match->Gauge(), 0.01f);
     }
+}
+
+TEST_F(GameInputTest, PShowsThePredictedPathOfTheShotAndPSwitchesItOff) {
+    EXPECT_EQ(app->preview, nullptr) << "off at start";
+    Post(WM_KEYDOWN, 'P');
+    Frames(1);
+    ASSERT_NE(app->preview, nullptr);
+    for (int i = 0; i < 500 && !app->preview->Latest(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Frames(1);
+    }
+    ASSERT_TRUE(app->preview->Latest()) << "a prediction arrives while the game goes on";
+    EXPECT_EQ(app->preview->Latest()->shot.stone, app->match->SelectedStone());
+    EXPECT_GE(app->preview->Latest()->path.size(), 2u);
+    Recording()->ClearCalls();
+    app->RenderFrame();
+    EXPECT_TRUE(
+        std::any_of(Recording()->Calls().begin(), Recording()->Calls().end(), [](const std::string& call) {
+            return call.rfind("DrawPrimitiveUP(D3DPT_LINESTRIP", 0) == 0;
+        }));
+    Post(WM_KEYDOWN, 'P');
+    Frames(1);
+    EXPECT_EQ(app->preview, nullptr);
 }

@@ -1,6 +1,8 @@
 // The match on its own: rules, shots, snapshots and threads, on the generated media's shapes.
 #include "MatchFixture.h"
 
+#include "match/ShotPrediction.h"
+
 #include <random>
 #include <thread>
 #include <vector>
@@ -265,4 +267,25 @@ TEST(MatchTest, JournalReplaysTheMatch) {
     Match replayed(MediaShapes());
     Match::Replay(replayed, journal, match.Ticks());
     EXPECT_EQ(replayed.Snapshot().Hash(), match.Snapshot().Hash());
+}
+
+TEST(MatchTest, PredictionOfAShotFromRestIsWhatTheShotDoes) {
+    Match match(MediaShapes());
+    TickUntilRest(match);
+    match.Tick({2, true});
+    const Shot shot = MakeShot(Side::Red, 2, match.Position(StoneBody(Side::Red, 2)), {0, 35, 0}, kGaugeMax);
+    const ShotPrediction prediction = ShotPrediction::Make(MediaShapes(), match.Snapshot(), shot, 400);
+    ASSERT_TRUE(match.Fire(shot));
+    ASSERT_GE(prediction.path.size(), 2u);
+    for (std::size_t i = 1; i < prediction.path.size(); ++i) {
+        match.Tick();
+        ASSERT_EQ(match.Position(StoneBody(Side::Red, 2)), prediction.path[i]) << "tick " << i;
+    }
+    EXPECT_TRUE(prediction.knocked[StoneBody(Side::Red, 2)]) << "the flick takes the stone off the board";
+    for (int i = 0; i < 2 * kStonesPerSide; ++i)
+        EXPECT_EQ(prediction.knocked[static_cast<std::size_t>(i)],
+                  match.IsDown(i < kStonesPerSide ? Side::Red : Side::Blue, i % kStonesPerSide))
+            << "stone body " << i;
+    EXPECT_TRUE(ShotPrediction::Make(MediaShapes(), match.Snapshot(), shot, 10).path.empty())
+        << "RED's shot on BLUE's turn is refused and predicts nothing";
 }
