@@ -9,11 +9,20 @@
 #include "platform/gfx/TextureLoader.h"
 
 #include "platform/gfx/Direct3DDevice.h"
+#include "platform/gfx/ImageHeader.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,57 +30,149 @@ struct StbFree {
     void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
 
-} // namespace
+struct FileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
-HRESULT CreateTextureFromFile(Direct3DDevice* device, const char* path, Direct3DTexture** texture,
-                              std::string* message) {
-    if (texture != nullptr) {
-        *texture = nullptr;
+std::atomic<std::uint64_t> decodes{0};
+
+/// The textures loaded from files that are still alive, one per file and device. An entry is
+/// dropped when its texture's last reference goes or when its device goes, so a texture is never
+/// handed out after its release, nor to another device that happens to get the same address.
+class TextureCache {
+public:
+    /// The file a texture was loaded from: which file (whatever path named it) and which version.
+    struct FileIdentity {
+        dev_t fileSystem = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        std::int64_t modifiedNs = 0;
+    };
+
+    static TextureCache& Instance() {
+        // Never destroyed: textures and devices may be released during static destruction.
+        static TextureCache* cache = new TextureCache();
+        return *cache;
     }
-    if (device == nullptr || path == nullptr || texture == nullptr) {
-        if (message != nullptr) {
-            *message = "cannot load a texture: no device, file name or place for the texture given";
+
+    /// The live texture of `file` for `device` with a reference added, or null.
+    Direct3DTexture* Find(Direct3DDevice* device, const FileIdentity& file) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto found = entries.find(KeyOf(device, file));
+        if (found == entries.end() || found->second.size != file.size ||
+            found->second.modifiedNs != file.modifiedNs) {
+            return nullptr;
         }
-        return D3DERR_INVALIDCALL;
+        found->second.texture->AddRef();
+        return found->second.texture;
     }
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        const bool missing = errno == ENOENT;
-        if (message != nullptr) {
-            *message = std::string("cannot open ") + path + ": " + std::strerror(errno);
+
+    /// Remembers `texture`, just loaded from `file` for `device`, replacing an entry of an older
+    /// version of the file.
+    void Add(Direct3DDevice* device, const FileIdentity& file, Direct3DTexture* texture) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const Key key = KeyOf(device, file);
+        const auto old = entries.find(key);
+        if (old != entries.end()) {
+            old->second.texture->WatchFinalRelease(nullptr, nullptr);
+            keys.erase(old->second.texture);
         }
-        return missing ? E_FILE_NOT_FOUND : E_FAIL;
+        entries[key] = Entry{texture, file.size, file.modifiedNs};
+        keys[texture] = key;
+        texture->WatchFinalRelease(&TextureGone, this);
+        device->WatchFinalRelease(&DeviceGone, this);
+    }
+
+private:
+    using Key = std::tuple<const RefCounted*, dev_t, ino_t>;
+    struct Entry {
+        Direct3DTexture* texture;
+        off_t size;
+        std::int64_t modifiedNs;
+    };
+
+    static Key KeyOf(Direct3DDevice* device, const FileIdentity& file) {
+        return Key{device, file.fileSystem, file.inode};
+    }
+
+    static void TextureGone(RefCounted* texture, void* context) {
+        auto* cache = static_cast<TextureCache*>(context);
+        const std::lock_guard<std::mutex> lock(cache->mutex);
+        const auto key = cache->keys.find(texture);
+        if (key != cache->keys.end()) {
+            cache->entries.erase(key->second);
+            cache->keys.erase(key);
+        }
+    }
+
+    static void DeviceGone(RefCounted* device, void* context) {
+        auto* cache = static_cast<TextureCache*>(context);
+        const std::lock_guard<std::mutex> lock(cache->mutex);
+        for (auto it = cache->entries.begin(); it != cache->entries.end();) {
+            if (std::get<0>(it->first) == device) {
+                it->second.texture->WatchFinalRelease(nullptr, nullptr);
+                cache->keys.erase(it->second.texture);
+                it = cache->entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    std::mutex mutex;
+    std::map<Key, Entry> entries;
+    std::map<const RefCounted*, Key> keys; ///< the entry of each texture
+};
+
+HRESULT Fail(std::string* message, std::string text, HRESULT result = E_FAIL) {
+    if (message != nullptr) {
+        *message = std::move(text);
+    }
+    return result;
+}
+
+/// Decodes the image in `bytes` into a new managed A8R8G8B8 texture of `device`.
+HRESULT CreateTextureFromBytes(Direct3DDevice* device, const char* path,
+                               const std::vector<std::uint8_t>& bytes, Direct3DTexture** texture,
+                               std::string* message) {
+    ImageHeader header;
+    std::string reason;
+    if (!ReadImageHeader(bytes.data(), bytes.size(), &header, &reason)) {
+        return Fail(message, std::string("cannot read the image ") + path + ": " + reason);
+    }
+    D3DCAPS9 caps;
+    if (SUCCEEDED(device->GetDeviceCaps(&caps)) && caps.MaxTextureWidth > 0 && caps.MaxTextureHeight > 0 &&
+        (header.width > caps.MaxTextureWidth || header.height > caps.MaxTextureHeight)) {
+        return Fail(message, std::string("cannot load the image ") + path + ": its " +
+                                 std::to_string(header.width) + " by " + std::to_string(header.height) +
+                                 " pixels are more than the device's largest texture (" +
+                                 std::to_string(caps.MaxTextureWidth) + " by " +
+                                 std::to_string(caps.MaxTextureHeight) + "); make the image smaller");
     }
     int width = 0;
     int height = 0;
     int channels = 0;
-    const std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_file(file, &width, &height, &channels, 4));
-    std::fclose(file);
+    ++decodes;
+    const std::unique_ptr<stbi_uc, StbFree> pixels(
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4));
     if (!pixels) {
-        if (message != nullptr) {
-            *message = std::string("cannot read the image ") + path + ": " + stbi_failure_reason() +
-                       " (BMP, TGA, PNG and JPEG files can be read)";
-        }
-        return E_FAIL;
+        return Fail(message, std::string("cannot read the image ") + path + ": " + stbi_failure_reason() +
+                                 " (BMP, TGA, PNG and JPEG files can be read)");
     }
     Direct3DTexture* created = nullptr;
     HRESULT hr = device->CreateTexture(UINT(width), UINT(height), 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
                                        &created, nullptr);
     if (FAILED(hr)) {
-        if (message != nullptr) {
-            *message = std::string("cannot make a texture of ") + std::to_string(width) + " by " +
-                       std::to_string(height) + " pixels for " + path;
-        }
-        return hr;
+        return Fail(message,
+                    std::string("cannot make a texture of ") + std::to_string(width) + " by " +
+                        std::to_string(height) + " pixels for " + path,
+                    hr);
     }
     D3DLOCKED_RECT locked;
     hr = created->LockRect(0, &locked, nullptr, 0);
     if (FAILED(hr)) {
         created->Release();
-        if (message != nullptr) {
-            *message = std::string("cannot fill the texture for ") + path;
-        }
-        return hr;
+        return Fail(message, std::string("cannot fill the texture for ") + path, hr);
     }
     // RGBA bytes become A8R8G8B8 texels (bytes B, G, R, A in memory).
     for (int y = 0; y < height; ++y) {
@@ -87,6 +188,55 @@ HRESULT CreateTextureFromFile(Direct3DDevice* device, const char* path, Direct3D
     created->UnlockRect(0);
     *texture = created;
     return S_OK;
+}
+
+} // namespace
+
+HRESULT CreateTextureFromFile(Direct3DDevice* device, const char* path, Direct3DTexture** texture,
+                              std::string* message) {
+    if (texture != nullptr) {
+        *texture = nullptr;
+    }
+    if (device == nullptr || path == nullptr || texture == nullptr) {
+        return Fail(message, "cannot load a texture: no device, file name or place for the texture given",
+                    D3DERR_INVALIDCALL);
+    }
+    const std::unique_ptr<std::FILE, FileClose> file(std::fopen(path, "rb"));
+    if (!file) {
+        const int error = errno;
+        return Fail(message, std::string("cannot open ") + path + ": " + std::strerror(error),
+                    error == ENOENT ? E_FILE_NOT_FOUND : E_FAIL);
+    }
+    struct stat status;
+    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return Fail(message, std::string("cannot read the image ") + path + ": it is not a file");
+    }
+    if (status.st_size > INT_MAX) {
+        return Fail(message, std::string("cannot read the image ") + path + ": the file has " +
+                                 std::to_string(status.st_size) + " bytes, more than an image may have");
+    }
+    const TextureCache::FileIdentity identity{status.st_dev, status.st_ino, status.st_size,
+                                              std::int64_t{status.st_mtim.tv_sec} * 1000000000 +
+                                                  status.st_mtim.tv_nsec};
+    TextureCache& cache = TextureCache::Instance();
+    if (Direct3DTexture* shared = cache.Find(device, identity)) {
+        *texture = shared;
+        return S_OK;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
+    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+        return Fail(message, std::string("cannot read ") + path + ": " +
+                                 (std::ferror(file.get()) ? std::strerror(errno) : "the file got shorter"));
+    }
+    const HRESULT hr = CreateTextureFromBytes(device, path, bytes, texture, message);
+    if (SUCCEEDED(hr)) {
+        cache.Add(device, identity, *texture);
+    }
+    return hr;
+}
+
+std::uint64_t TextureDecodeCount() {
+    return decodes.load();
 }
 
 HRESULT D3DXCreateTextureFromFileA(Direct3DDevice* device, const char* path, Direct3DTexture** texture) {
