@@ -3,7 +3,9 @@
 // (`olmadra --frames 1 --present immediate`), each run as a process of its own from the media
 // directory with SDL_VIDEODRIVER=offscreen and SDL_AUDIODRIVER=dummy, alternately, five times
 // each. Reported: the median wall time from start to exit (milliseconds) and the median peak
-// resident set (MiB, the child's ru_maxrss from wait4) of each, their ratio and their difference.
+// resident set (MiB, the child's ru_maxrss from wait4) of each, their ratio and their difference;
+// also the median processor time (user and system, milliseconds), steadier than the wall time on a
+// machine shared with other work.
 //
 // OLMADRA_BENCH_GAME and OLMADRA_BENCH_BARE name other programs to measure (an older build of the
 // game, for instance); the arguments stay the same.
@@ -29,6 +31,7 @@ constexpr int kRuns = 5;
 
 struct Run {
     double milliseconds = 0;
+    double cpuMilliseconds = 0;
     double peakMiB = 0;
     bool ok = false;
 };
@@ -72,6 +75,8 @@ Run RunOnce(const std::vector<std::string>& argv) {
         if (wait4(child, &status, 0, &usage) == child) {
             run.milliseconds =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+            run.cpuMilliseconds = ms(usage.ru_utime) + ms(usage.ru_stime);
             run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
             run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         }
@@ -89,7 +94,7 @@ void BM_StartUpGameOverBareWindow(benchmark::State& state) {
     const std::vector<std::string> bare = {ProgramOf("OLMADRA_BENCH_BARE", OLMADRA_BAREFRAME)};
     const std::vector<std::string> game = {ProgramOf("OLMADRA_BENCH_GAME", OLMADRA_GAME), "--frames", "1",
                                            "--present", "immediate"};
-    std::vector<double> bareMs, bareMiB, gameMs, gameMiB;
+    std::vector<double> bareMs, bareCpu, bareMiB, gameMs, gameCpu, gameMiB;
     for (auto _ : state) {
         for (int i = 0; i < kRuns; ++i) {
             const Run b = RunOnce(bare);
@@ -101,6 +106,8 @@ void BM_StartUpGameOverBareWindow(benchmark::State& state) {
                 return;
             }
             bareMs.push_back(b.milliseconds);
+            bareCpu.push_back(b.cpuMilliseconds);
+            gameCpu.push_back(g.cpuMilliseconds);
             bareMiB.push_back(b.peakMiB);
             gameMs.push_back(g.milliseconds);
             gameMiB.push_back(g.peakMiB);
@@ -114,6 +121,8 @@ void BM_StartUpGameOverBareWindow(benchmark::State& state) {
     state.counters["game_ms"] = gameTime;
     state.counters["time_ratio"] = gameTime / bareTime;
     state.counters["time_diff_ms"] = gameTime - bareTime;
+    state.counters["bare_cpu_ms"] = Median(bareCpu);
+    state.counters["game_cpu_ms"] = Median(gameCpu);
     state.counters["bare_MiB"] = bareRss;
     state.counters["game_MiB"] = gameRss;
     state.counters["rss_ratio"] = gameRss / bareRss;

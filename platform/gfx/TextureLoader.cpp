@@ -10,17 +10,14 @@
 
 #include "platform/gfx/Direct3DDevice.h"
 #include "platform/gfx/ImageHeader.h"
+#include "platform/gfx/TextureCache.h"
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <tuple>
-#include <vector>
 
 #include <sys/stat.h>
 
@@ -36,94 +33,6 @@ struct FileClose {
 
 std::atomic<std::uint64_t> decodes{0};
 
-/// The textures loaded from files that are still alive, one per file and device. An entry is
-/// dropped when its texture's last reference goes or when its device goes, so a texture is never
-/// handed out after its release, nor to another device that happens to get the same address.
-class TextureCache {
-public:
-    /// The file a texture was loaded from: which file (whatever path named it) and which version.
-    struct FileIdentity {
-        dev_t fileSystem = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        std::int64_t modifiedNs = 0;
-    };
-
-    static TextureCache& Instance() {
-        // Never destroyed: textures and devices may be released during static destruction.
-        static TextureCache* cache = new TextureCache();
-        return *cache;
-    }
-
-    /// The live texture of `file` for `device` with a reference added, or null.
-    Direct3DTexture* Find(Direct3DDevice* device, const FileIdentity& file) {
-        const std::lock_guard<std::mutex> lock(mutex);
-        const auto found = entries.find(KeyOf(device, file));
-        if (found == entries.end() || found->second.size != file.size ||
-            found->second.modifiedNs != file.modifiedNs) {
-            return nullptr;
-        }
-        found->second.texture->AddRef();
-        return found->second.texture;
-    }
-
-    /// Remembers `texture`, just loaded from `file` for `device`, replacing an entry of an older
-    /// version of the file.
-    void Add(Direct3DDevice* device, const FileIdentity& file, Direct3DTexture* texture) {
-        const std::lock_guard<std::mutex> lock(mutex);
-        const Key key = KeyOf(device, file);
-        const auto old = entries.find(key);
-        if (old != entries.end()) {
-            old->second.texture->WatchFinalRelease(nullptr, nullptr);
-            keys.erase(old->second.texture);
-        }
-        entries[key] = Entry{texture, file.size, file.modifiedNs};
-        keys[texture] = key;
-        texture->WatchFinalRelease(&TextureGone, this);
-        device->WatchFinalRelease(&DeviceGone, this);
-    }
-
-private:
-    using Key = std::tuple<const RefCounted*, dev_t, ino_t>;
-    struct Entry {
-        Direct3DTexture* texture;
-        off_t size;
-        std::int64_t modifiedNs;
-    };
-
-    static Key KeyOf(Direct3DDevice* device, const FileIdentity& file) {
-        return Key{device, file.fileSystem, file.inode};
-    }
-
-    static void TextureGone(RefCounted* texture, void* context) {
-        auto* cache = static_cast<TextureCache*>(context);
-        const std::lock_guard<std::mutex> lock(cache->mutex);
-        const auto key = cache->keys.find(texture);
-        if (key != cache->keys.end()) {
-            cache->entries.erase(key->second);
-            cache->keys.erase(key);
-        }
-    }
-
-    static void DeviceGone(RefCounted* device, void* context) {
-        auto* cache = static_cast<TextureCache*>(context);
-        const std::lock_guard<std::mutex> lock(cache->mutex);
-        for (auto it = cache->entries.begin(); it != cache->entries.end();) {
-            if (std::get<0>(it->first) == device) {
-                it->second.texture->WatchFinalRelease(nullptr, nullptr);
-                cache->keys.erase(it->second.texture);
-                it = cache->entries.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    std::mutex mutex;
-    std::map<Key, Entry> entries;
-    std::map<const RefCounted*, Key> keys; ///< the entry of each texture
-};
-
 HRESULT Fail(std::string* message, std::string text, HRESULT result = E_FAIL) {
     if (message != nullptr) {
         *message = std::move(text);
@@ -131,13 +40,12 @@ HRESULT Fail(std::string* message, std::string text, HRESULT result = E_FAIL) {
     return result;
 }
 
-/// Decodes the image in `bytes` into a new managed A8R8G8B8 texture of `device`.
-HRESULT CreateTextureFromBytes(Direct3DDevice* device, const char* path,
-                               const std::vector<std::uint8_t>& bytes, Direct3DTexture** texture,
-                               std::string* message) {
+/// Decodes the image file held in `bytes` into a new managed A8R8G8B8 texture of `device`.
+HRESULT CreateTextureFromBytes(Direct3DDevice* device, const char* path, const std::uint8_t* bytes,
+                               std::size_t size, Direct3DTexture** texture, std::string* message) {
     ImageHeader header;
     std::string reason;
-    if (!ReadImageHeader(bytes.data(), bytes.size(), &header, &reason)) {
+    if (!ReadImageHeader(bytes, size, &header, &reason)) {
         return Fail(message, std::string("cannot read the image ") + path + ": " + reason);
     }
     D3DCAPS9 caps;
@@ -154,7 +62,7 @@ HRESULT CreateTextureFromBytes(Direct3DDevice* device, const char* path,
     int channels = 0;
     ++decodes;
     const std::unique_ptr<stbi_uc, StbFree> pixels(
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4));
+        stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, 4));
     if (!pixels) {
         return Fail(message, std::string("cannot read the image ") + path + ": " + stbi_failure_reason() +
                                  " (BMP, TGA, PNG and JPEG files can be read)");
@@ -219,18 +127,24 @@ HRESULT CreateTextureFromFile(Direct3DDevice* device, const char* path, Direct3D
                                               std::int64_t{status.st_mtim.tv_sec} * 1000000000 +
                                                   status.st_mtim.tv_nsec};
     TextureCache& cache = TextureCache::Instance();
-    if (Direct3DTexture* shared = cache.Find(device, identity)) {
+    if (Direct3DTexture* shared = cache.FindFile(device, identity)) {
         *texture = shared;
         return S_OK;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
-    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    const auto size = static_cast<std::size_t>(status.st_size);
+    const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    if (std::fread(bytes.get(), 1, size, file.get()) != size) {
         return Fail(message, std::string("cannot read ") + path + ": " +
                                  (std::ferror(file.get()) ? std::strerror(errno) : "the file got shorter"));
     }
-    const HRESULT hr = CreateTextureFromBytes(device, path, bytes, texture, message);
+    const TextureCache::Content content = TextureCache::Content::Of(bytes.get(), size);
+    if (Direct3DTexture* shared = cache.FindContent(device, content, identity)) {
+        *texture = shared;
+        return S_OK;
+    }
+    const HRESULT hr = CreateTextureFromBytes(device, path, bytes.get(), size, texture, message);
     if (SUCCEEDED(hr)) {
-        cache.Add(device, identity, *texture);
+        cache.Add(device, identity, content, *texture);
     }
     return hr;
 }

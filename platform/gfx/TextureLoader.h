@@ -9,14 +9,14 @@ class Direct3DDevice;
 class Direct3DTexture;
 
 /// Loads an image file into a one-level A8R8G8B8 texture of the image's own size in the managed
-/// pool. A file is loaded once per device: while a texture loaded from it lives, loading the same
-/// file again (by any path) for the same device gives that texture with a reference added, which
-/// the caller releases as usual; once its last reference is released, or the file has changed,
-/// the next load reads the file anew. The image's header is checked before anything is decoded: an
-/// image larger than the device's largest texture, or whose file cannot hold the pixels its header
-/// claims (a damaged header, a file cut short), is refused. On failure *texture is null, the
-/// result is E_FILE_NOT_FOUND (no such file), D3DERR_INVALIDCALL (null arguments), E_FAIL (an
-/// unreadable or refused image) or the device's own failure, and a line naming the file and the
+/// pool. An image is decoded once per device: while a texture loaded from a file lives, loading
+/// that file again (by any path), or another file of the same bytes, for the same device gives that
+/// texture with a reference added, which the caller releases as usual; once its last reference is
+/// released, the next load decodes the image anew, and a file that has changed is read again. The image's
+/// header is checked before anything is decoded: an image larger than the device's largest texture, or whose
+/// file cannot hold the pixels its header claims (a damaged header, a file cut short), is refused. On failure
+/// *texture is null, the result is E_FILE_NOT_FOUND (no such file), D3DERR_INVALIDCALL (null arguments),
+/// E_FAIL (an unreadable or refused image) or the device's own failure, and a line naming the file and the
 /// reason goes to standard error.
 HRESULT D3DXCreateTextureFromFileA(Direct3DDevice* device, const char* path, Direct3DTexture** texture);
 

@@ -229,6 +229,30 @@ TEST_F(TextureLoaderTest, TheSameFileGivesTheSameTextureUntilItsLastRelease) {
     third->Release();
 }
 
+TEST_F(TextureLoaderTest, FilesOfTheSameBytesShareOneTextureAndOthersDoNot) {
+    // The board image lies in the media folder and again beside the meshes that name it.
+    const std::string image = imagefixtures::Encode(imagefixtures::Kind::Bmp, 32, 16);
+    const std::string board = scratch::Write("board-top.bmp", image);
+    const std::string copy = scratch::Write("board-copy.bmp", image);
+    std::string other = image;
+    other[other.size() / 2] ^= 1; // one pixel differs, the size does not
+    const std::string different = scratch::Write("board-other.bmp", other);
+    const std::uint64_t decodes = TextureDecodeCount();
+
+    Direct3DTexture* first = Load(board, 32, 16);
+    Direct3DTexture* second = Load(copy, 32, 16);
+    Direct3DTexture* third = Load(different, 32, 16);
+    EXPECT_EQ(second, first);
+    EXPECT_NE(third, first);
+    EXPECT_EQ(TextureDecodeCount(), decodes + 2);
+    EXPECT_EQ(Load(copy, 32, 16), first); // found again by the copy's own file
+    EXPECT_EQ(TextureDecodeCount(), decodes + 2);
+    for (Direct3DTexture* texture : {first, second, third, first}) {
+        texture->Release();
+    }
+    EXPECT_EQ(device->LiveResources(), 0);
+}
+
 TEST_F(TextureLoaderTest, AChangedFileIsReadAgain) {
     const std::string path = scratch::Path("changing.png");
     ASSERT_NE(stbi_write_png(path.c_str(), 3, 2, 4, kPixels, 12), 0);
