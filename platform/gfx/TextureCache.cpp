@@ -1,5 +1,6 @@
 #include "platform/gfx/TextureCache.h"
 
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -8,9 +9,17 @@ TextureCache::Content TextureCache::Content::Of(const std::uint8_t* bytes, std::
     content.size = size;
     content.hash =
         std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(bytes), size));
-    // FNV-1a, independent of the first hash, so that two files share a texture only when both agree.
-    std::uint64_t check = 0xcbf29ce484222325u;
-    for (std::size_t i = 0; i < size; ++i) {
+    // A second hash of another kind, eight bytes a step, so that two files share a texture only
+    // when both hashes agree.
+    std::uint64_t check = 0x9e3779b97f4a7c15u ^ size;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        check = (check ^ word) * 0x100000001b3u;
+        check ^= check >> 29;
+    }
+    for (; i < size; ++i) {
         check = (check ^ bytes[i]) * 0x100000001b3u;
     }
     content.check = check;
