@@ -336,14 +336,24 @@ TEST_F(ModelParserTest, BadIndicesFailThePreparationNamingTheObjectAndTheValue) 
     }
 }
 
-TEST_F(ModelParserTest, TwoMaterialObjectIsSplitAfterReading) {
-    std::string text = Replace(Base, R"(MaterialCount="1")", R"(MaterialCount="2")");
+namespace {
+
+/// Base with a second material slot, the quad's second triangle on it, and `materialCount` as the
+/// quad's MaterialCount.
+std::string TwoMaterialQuad(int materialCount) {
+    std::string text =
+        Replace(Base, R"(MaterialCount="1")", "MaterialCount=\"" + std::to_string(materialCount) + "\"");
     text = Replace(text, R"(<Value MaterialID="0">0 2 3</Value>)", R"(<Value MaterialID="1">0 2 3</Value>)");
-    text = Replace(text, "</Material>",
+    return Replace(text, "</Material>",
                    "<Slot><Diffuse>C 0 0 0</Diffuse><Ambient>C 0 0 0</Ambient>"
                    "<Specular>C 0 0 0</Specular><Emissive>C 0 0 0</Emissive>"
                    "<Opacity>1</Opacity><Power>0</Power></Slot></Material>");
-    ASSERT_TRUE(Parse(text));
+}
+
+} // namespace
+
+TEST_F(ModelParserTest, TwoMaterialObjectIsSplitAfterReading) {
+    ASSERT_TRUE(Parse(TwoMaterialQuad(2)));
     EXPECT_EQ(data.m_objcount, 3);
     EXPECT_EQ(data.m_objname, (std::vector<std::string>{"Bip01", "Quad01", " "}));
     EXPECT_EQ(Object(2).m_id, 2);
@@ -355,13 +365,7 @@ TEST_F(ModelParserTest, TwoMaterialObjectIsSplitAfterReading) {
 
 TEST_F(ModelParserTest, MaterialCountAboveTheRunsAndSlotsParsesWithEmptySubObjects) {
     // Three materials named, two runs of triangles and two slots: the third part has no triangles.
-    std::string text = Replace(Base, R"(MaterialCount="1")", R"(MaterialCount="3")");
-    text = Replace(text, R"(<Value MaterialID="0">0 2 3</Value>)", R"(<Value MaterialID="1">0 2 3</Value>)");
-    text = Replace(text, "</Material>",
-                   "<Slot><Diffuse>C 0 0 0</Diffuse><Ambient>C 0 0 0</Ambient>"
-                   "<Specular>C 0 0 0</Specular><Emissive>C 0 0 0</Emissive>"
-                   "<Opacity>1</Opacity><Power>0</Power></Slot></Material>");
-    ASSERT_TRUE(Parse(text)) << (parser.Errors().empty() ? "" : parser.Errors().back());
+    ASSERT_TRUE(Parse(TwoMaterialQuad(3))) << (parser.Errors().empty() ? "" : parser.Errors().back());
     EXPECT_EQ(data.m_objcount, 4);
     EXPECT_EQ(data.m_objname, (std::vector<std::string>{"Bip01", "Quad01", " ", " "}));
     EXPECT_EQ(Object(1).m_triindex.size(), 1u);

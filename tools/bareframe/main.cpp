@@ -1,7 +1,7 @@
 // olmadra-bareframe: opens the window the game opens (the same window layer over SDL2, a client
-// area of 700 by 575, an OpenGL device with the same context attributes and a depth buffer),
-// clears and presents one frame unpaced, and exits. Exit status 0 when the frame was presented,
-// 1 otherwise (the reason on standard error).
+// area of 700 by 575, an OpenGL device with the same context attributes, present parameters and
+// behaviour flags), clears and presents one frame unpaced, and exits. Exit status 0 when the frame
+// was presented, 1 otherwise (the reason on standard error).
 #include "platform/gfx/GlDevice.h"
 #include "platform/window/Window.h"
 
@@ -50,7 +50,8 @@ int main() {
     params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     Direct3DDevice* device = nullptr;
     std::string message;
-    if (FAILED(CreateGlDevice(window->sdlWindow(), params, D3DCREATE_HARDWARE_VERTEXPROCESSING, &device,
+    if (FAILED(CreateGlDevice(window->sdlWindow(), params,
+                              D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE, &device,
                               &message))) {
         DestroyWindow(window);
         return Fail(message);
