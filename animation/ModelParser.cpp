@@ -243,13 +243,10 @@ bool ModelParser::ReadFloats4(std::string_view text, std::array<float, 4>& out) 
 }
 
 bool ModelParser::ReadColor(std::string_view text, MaterialSlot::Color& out) {
-    // The first token is a word naming the colour; the channels are divided in double, as atof
-    // gives them.
+    // The first token is a word naming the colour; each channel is divided as atof gives it, in
+    // double, and rounded to float only then.
     std::array<double, 4> values;
-    auto readChannel = [](const char*& p, const char* end) {
-        return static_cast<double>(ValueSyntax::ReadDecimalToken(p, end));
-    };
-    if (!ReadTuple(text, values, readChannel)) {
+    if (!ReadTuple(text, values, ValueSyntax::ReadDoubleToken)) {
         return false;
     }
     out.r = static_cast<float>(values[1] / 255.0);

@@ -1,7 +1,7 @@
 #include "animation/SplitByMaterial.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -18,6 +18,22 @@ std::vector<std::pair<size_t, size_t>> MaterialRuns(const std::vector<TriFace>& 
         ++runs.back().second;
     }
     return runs;
+}
+
+/// Bytes one sub-object of `object` holds: its record, the lists copied whole into it, the
+/// merged vertices built from its vertex list, and its name entry.
+std::uint64_t SubObjectBytes(const ModelObject& object) {
+    std::uint64_t bytes =
+        sizeof(ModelObject) + sizeof(std::string) +
+        object.m_vertex.size() * (sizeof(D3DXVECTOR3) + sizeof(SkinVertex)) +
+        object.m_normal.size() * sizeof(D3DXVECTOR3) + object.m_texvertex.size() * sizeof(D3DXVECTOR2) +
+        object.m_track.pos.size() * sizeof(PosKey) + object.m_track.rot.size() * sizeof(RotKey) +
+        object.m_track.scl.size() * sizeof(SclKey) + object.m_class.capacity();
+    for (const VertWeight& weight : object.m_vertweight) {
+        bytes += sizeof(VertWeight) + weight.ID.size() * sizeof(std::int32_t) +
+                 weight.fWeight.size() * sizeof(float);
+    }
+    return bytes;
 }
 
 bool Reject(std::string* error, std::string reason) {
@@ -39,6 +55,7 @@ bool CheckIds(const ModelData& data, std::string* error) {
         }
     }
     std::int64_t added = 0;
+    std::uint64_t splitBytes = 0;
     for (const auto& object : data.m_object) {
         const std::string label = data.ObjectLabel(*object);
         if (!isObjectId(object->m_id)) {
@@ -52,12 +69,21 @@ bool CheckIds(const ModelData& data, std::string* error) {
         if (object->m_matcount <= 1) {
             continue;
         }
-        const size_t runs = MaterialRuns(object->m_triindex).size();
-        if (static_cast<size_t>(object->m_matcount) > std::max(runs, data.m_material.size())) {
-            return Reject(error, label + " has MaterialCount " + std::to_string(object->m_matcount) +
-                                     ", but only " + std::to_string(runs) + " material runs and " +
-                                     std::to_string(data.m_material.size()) + " material slots");
+        const std::uint64_t count = static_cast<std::uint64_t>(object->m_matcount);
+        const std::uint64_t bytes = SubObjectBytes(*object);
+        if (count > (SplitMemoryLimit - splitBytes) / bytes) {
+            constexpr double mebibyte = 1 << 20;
+            char taken[32];
+            std::snprintf(taken, sizeof taken, "%.0f",
+                          static_cast<double>(count) * static_cast<double>(bytes) / mebibyte);
+            const size_t runs = MaterialRuns(object->m_triindex).size();
+            return Reject(error, label + " has MaterialCount " + std::to_string(count) + " (" +
+                                     std::to_string(runs) + (runs == 1 ? " material run" : " material runs") +
+                                     "): its sub-objects would take " + taken + " MiB, more than the " +
+                                     std::to_string(SplitMemoryLimit >> 20) +
+                                     " MiB a model's sub-objects may take");
         }
+        splitBytes += count * bytes;
         if (!object->m_texindex.empty() && object->m_texindex.size() < object->m_triindex.size()) {
             return Reject(error, label + " has " + std::to_string(object->m_triindex.size()) +
                                      " triangles but " + std::to_string(object->m_texindex.size()) +

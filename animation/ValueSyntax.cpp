@@ -140,9 +140,9 @@ double ReadUnsignedDecimal(std::string_view text) {
     return error == std::errc() ? value : 0.0;
 }
 
-/// atof of [p, end), for every text, as a float; `stop` receives where the reading ended (the
-/// end of the token or text).
-float ReadGeneralDecimal(const char* p, const char* end, bool inToken, const char*& stop) {
+/// atof of [p, end), for every text; `stop` receives where the reading ended (the end of the
+/// token or text).
+double ReadGeneralDecimal(const char* p, const char* end, bool inToken, const char*& stop) {
     p = SkipBlanks(p, end, inToken);
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
@@ -151,10 +151,23 @@ float ReadGeneralDecimal(const char* p, const char* end, bool inToken, const cha
     }
     stop = inToken ? TokenEnd(p, end) : end;
     if (p < end && (*p == '+' || *p == '-')) {
-        return 0.0f;
+        return 0.0;
     }
     const double value = ReadUnsignedDecimal(std::string_view(p, static_cast<size_t>(stop - p)));
-    return static_cast<float>(negative ? -value : value);
+    return negative ? -value : value;
+}
+
+/// atof of the token at `p`; moves `p` to the end of the token.
+[[gnu::always_inline]] inline double ReadTokenAsDouble(const char*& p, const char* end) {
+    const PlainNumber plain = ScanPlain(p, end);
+    if (plain.IsExactDecimal() && EndsToken(plain.stop, end)) {
+        p = plain.stop;
+        return plain.Decimal();
+    }
+    const char* stop = nullptr;
+    const double value = ReadGeneralDecimal(p, end, true, stop);
+    p = TokenEnd(stop, end);
+    return value;
 }
 
 } // namespace
@@ -176,7 +189,7 @@ float ReadDecimal(std::string_view text) {
         return static_cast<float>(plain.Decimal());
     }
     const char* stop = nullptr;
-    return ReadGeneralDecimal(text.data(), end, false, stop);
+    return static_cast<float>(ReadGeneralDecimal(text.data(), end, false, stop));
 }
 
 std::int32_t ReadIntegerToken(const char*& p, const char* end) {
@@ -192,15 +205,11 @@ std::int32_t ReadIntegerToken(const char*& p, const char* end) {
 }
 
 float ReadDecimalToken(const char*& p, const char* end) {
-    const PlainNumber plain = ScanPlain(p, end);
-    if (plain.IsExactDecimal() && EndsToken(plain.stop, end)) {
-        p = plain.stop;
-        return static_cast<float>(plain.Decimal());
-    }
-    const char* stop = nullptr;
-    const float value = ReadGeneralDecimal(p, end, true, stop);
-    p = TokenEnd(stop, end);
-    return value;
+    return static_cast<float>(ReadTokenAsDouble(p, end));
+}
+
+double ReadDoubleToken(const char*& p, const char* end) {
+    return ReadTokenAsDouble(p, end);
 }
 
 } // namespace ValueSyntax

@@ -32,5 +32,7 @@ float ReadDecimal(std::string_view text);
 std::int32_t ReadIntegerToken(const char*& p, const char* end);
 /// atof of the token at `p`, as a 32-bit float.
 float ReadDecimalToken(const char*& p, const char* end);
+/// atof of the token at `p`, as atof gives it (for values that are scaled before being stored).
+double ReadDoubleToken(const char*& p, const char* end);
 
 } // namespace ValueSyntax

@@ -7,7 +7,15 @@ std::uint32_t RefCounted::AddRef() {
 std::uint32_t RefCounted::Release() {
     const std::uint32_t count = --refCount;
     if (count == 0) {
+        if (finalReleaseWatcher != nullptr) {
+            finalReleaseWatcher(this, finalReleaseContext);
+        }
         delete this;
     }
     return count;
+}
+
+void RefCounted::WatchFinalRelease(FinalReleaseWatcher watcher, void* context) {
+    finalReleaseWatcher = watcher;
+    finalReleaseContext = context;
 }

@@ -15,11 +15,20 @@ public:
     /// Objects that live inside another (a texture's levels) count on their container instead.
     virtual std::uint32_t Release();
 
+    /// Called by the last Release, with the object and the context given, just before the
+    /// object is deleted.
+    using FinalReleaseWatcher = void (*)(RefCounted* object, void* context);
+    /// Makes `watcher` (null: none) the object's one watcher, replacing any earlier one; for a
+    /// cache that hands the object out again while it lives.
+    void WatchFinalRelease(FinalReleaseWatcher watcher, void* context);
+
 protected:
     virtual ~RefCounted() = default;
 
 private:
     std::uint32_t refCount = 1;
+    FinalReleaseWatcher finalReleaseWatcher = nullptr;
+    void* finalReleaseContext = nullptr;
 };
 
 /// Points slot at value, taking a reference on value and dropping the one on the old object.

@@ -322,7 +322,7 @@ TEST_F(ModelParserTest, BadIndicesFailThePreparationNamingTheObjectAndTheValue) 
         {"object id", Replace(Base, R"(<Object ID="1")", R"(<Object ID="99999999999")"),
          "has an id outside the 2 object names"},
         {"material count", Replace(Base, R"(MaterialCount="1")", R"(MaterialCount="1000000")"),
-         "has MaterialCount 1000000, but only 1 material runs and 1 material slots"},
+         "has MaterialCount 1000000 (1 material run): its sub-objects would take"},
     };
     for (const Case& c : cases) {
         ModelParser fresh;
@@ -336,14 +336,24 @@ TEST_F(ModelParserTest, BadIndicesFailThePreparationNamingTheObjectAndTheValue) 
     }
 }
 
-TEST_F(ModelParserTest, TwoMaterialObjectIsSplitAfterReading) {
-    std::string text = Replace(Base, R"(MaterialCount="1")", R"(MaterialCount="2")");
+namespace {
+
+/// Base with a second material slot, the quad's second triangle on it, and `materialCount` as the
+/// quad's MaterialCount.
+std::string TwoMaterialQuad(int materialCount) {
+    std::string text =
+        Replace(Base, R"(MaterialCount="1")", "MaterialCount=\"" + std::to_string(materialCount) + "\"");
     text = Replace(text, R"(<Value MaterialID="0">0 2 3</Value>)", R"(<Value MaterialID="1">0 2 3</Value>)");
-    text = Replace(text, "</Material>",
+    return Replace(text, "</Material>",
                    "<Slot><Diffuse>C 0 0 0</Diffuse><Ambient>C 0 0 0</Ambient>"
                    "<Specular>C 0 0 0</Specular><Emissive>C 0 0 0</Emissive>"
                    "<Opacity>1</Opacity><Power>0</Power></Slot></Material>");
-    ASSERT_TRUE(Parse(text));
+}
+
+} // namespace
+
+TEST_F(ModelParserTest, TwoMaterialObjectIsSplitAfterReading) {
+    ASSERT_TRUE(Parse(TwoMaterialQuad(2)));
     EXPECT_EQ(data.m_objcount, 3);
     EXPECT_EQ(data.m_objname, (std::vector<std::string>{"Bip01", "Quad01", " "}));
     EXPECT_EQ(Object(2).m_id, 2);
@@ -351,6 +361,20 @@ TEST_F(ModelParserTest, TwoMaterialObjectIsSplitAfterReading) {
     // Each part has one triangle and all four vertices; the second part's corners are all fresh.
     EXPECT_EQ(Object(1).m_mergedvertex.size(), 4u);
     EXPECT_EQ(Object(2).m_mergedvertex.size(), 4u);
+}
+
+TEST_F(ModelParserTest, MaterialCountAboveTheRunsAndSlotsParsesWithEmptySubObjects) {
+    // Three materials named, two runs of triangles and two slots: the third part has no triangles.
+    ASSERT_TRUE(Parse(TwoMaterialQuad(3))) << (parser.Errors().empty() ? "" : parser.Errors().back());
+    EXPECT_EQ(data.m_objcount, 4);
+    EXPECT_EQ(data.m_objname, (std::vector<std::string>{"Bip01", "Quad01", " ", " "}));
+    EXPECT_EQ(Object(1).m_triindex.size(), 1u);
+    EXPECT_EQ(Object(2).m_triindex.size(), 1u);
+    EXPECT_EQ(Object(3).m_id, 3);
+    EXPECT_TRUE(Object(3).m_triindex.empty());
+    EXPECT_TRUE(Object(3).m_mergedindex.empty());
+    EXPECT_EQ(Object(3).m_mergedvertex.size(), 4u);
+    EXPECT_EQ(Object(3).m_matid, 0);
 }
 
 TEST_F(ModelParserTest, WithoutALoggerTheParserStillWorks) {
@@ -451,6 +475,35 @@ TEST(ModelParserValueTest, DecimalsReadAsTheCLibraryReadsThem) {
             EXPECT_EQ(v.x, expected) << text;
         }
     }
+}
+
+TEST(ModelParserValueTest, ColourChannelsAreDividedBeforeTheyAreRounded) {
+    // Each channel is (float)(atof(text) / 255.0): the text's double is divided, and only the
+    // quotient is rounded to float. Rounding the channel to float first would be a unit in the
+    // last place off for about a quarter of the fractional channels below.
+    std::vector<std::string> channels = {"0", "255", "1e2", "-0.5", "254.999", "0x1p3", "12.5px", "300"};
+    for (int tenths = 0; tenths <= 2550; tenths += 7) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d.%d", tenths / 10, tenths % 10);
+        channels.emplace_back(text);
+    }
+    for (int i = 0; i < 500; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6f", (i * 7919 % 255000) / 1000.0);
+        channels.emplace_back(text);
+    }
+    int roundedFirstDiffers = 0;
+    for (const std::string& channel : channels) {
+        MaterialSlot::Color colour{-1, -1, -1};
+        ASSERT_TRUE(ModelParser::ReadColor("Color 0 " + channel + " 255", colour)) << channel;
+        const double value = std::strtod(channel.c_str(), nullptr);
+        EXPECT_EQ(colour.g, static_cast<float>(value / 255.0)) << channel;
+        EXPECT_EQ(colour.r, 0.0f);
+        EXPECT_EQ(colour.b, 1.0f);
+        roundedFirstDiffers +=
+            static_cast<float>(static_cast<double>(static_cast<float>(value)) / 255.0) != colour.g;
+    }
+    EXPECT_GT(roundedFirstDiffers, 50); // the table tells the two roundings apart
 }
 
 TEST(ModelParserValueTest, DecimalTuplesAndColours) {

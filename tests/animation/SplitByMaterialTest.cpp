@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -110,6 +111,47 @@ TEST(SplitByMaterialTest, OneOrNoMaterialIsNotSplitAndPartsPastTheLastRunAreEmpt
     EXPECT_TRUE(objects[4]->m_triindex.empty());
 }
 
+TEST(SplitByMaterialTest, MaterialCountAboveTheRunsAndSlotsGivesEmptySubObjects) {
+    ModelData data;
+    data.m_objname = {"Body", "Hand"};
+    data.m_material.resize(2);
+    Add(data, 0, -1, 3, {0, 0, 1});
+    Add(data, 1, 0);
+    ASSERT_TRUE(SplitByMaterial(data));
+    const std::vector<ModelObject*> objects = Objects(data);
+    ASSERT_EQ(objects.size(), 4u);
+    EXPECT_EQ(data.m_objcount, 4);
+    EXPECT_EQ(data.m_objname, (std::vector<std::string>{"Body", " ", " ", "Hand"}));
+    const size_t triangles[] = {2, 1, 0, 0};
+    for (size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(objects[i]->m_id, static_cast<int>(i)) << i;
+        EXPECT_EQ(objects[i]->m_triindex.size(), triangles[i]) << i;
+    }
+    EXPECT_EQ(objects[2]->m_vertex.size(), 3u); // every sub-object carries the vertices
+    EXPECT_EQ(objects[3]->m_parent, 0);
+}
+
+TEST(SplitByMaterialTest, SubObjectsBeyondTheMemoryLimitFailTheSplit) {
+    // One sub-object of this object takes at least its vertices: 3 × (12 + 48) bytes.
+    const std::int32_t within = 1000;
+    const auto beyond = static_cast<std::int32_t>(SplitMemoryLimit / 180);
+    for (const std::int32_t count : {within, beyond}) {
+        ModelData data;
+        data.m_objname = {"Body"};
+        Add(data, 0, -1, count, {0});
+        std::string error;
+        EXPECT_EQ(SplitByMaterial(data, &error), count == within) << count;
+        EXPECT_EQ(data.m_object.size(), count == within ? static_cast<size_t>(count) : 1u) << error;
+        if (count != within) {
+            EXPECT_NE(error.find("object [Body] (ID 0) has MaterialCount " + std::to_string(count) +
+                                 " (1 material run): its sub-objects would take"),
+                      std::string::npos)
+                << error;
+            EXPECT_NE(error.find("more than the 256 MiB"), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(SplitByMaterialTest, IdsOutOfRangeFailTheSplitWithTheDataUntouched) {
     struct Case {
         const char* what;
@@ -122,7 +164,7 @@ TEST(SplitByMaterialTest, IdsOutOfRangeFailTheSplitWithTheDataUntouched) {
         {"parent id", [](ModelData& d) { d.m_object.back()->m_parent = -2; }, "has parent -2"},
         {"bone entry", [](ModelData& d) { d.m_boneid.push_back(5); }, "bone 2 has object id 5"},
         {"material count", [](ModelData& d) { (*std::next(d.m_object.begin(), 2))->m_matcount = 2000000000; },
-         "object [Body] (ID 2) has MaterialCount 2000000000, but only 2 material runs and 2 material slots"},
+         "object [Body] (ID 2) has MaterialCount 2000000000 (2 material runs): its sub-objects would take "},
         {"texture faces", [](ModelData& d) { (*std::next(d.m_object.begin(), 2))->m_texindex.resize(4); },
          "object [Body] (ID 2) has 5 triangles but 4 texture index entries"},
     };

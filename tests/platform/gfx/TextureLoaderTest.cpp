@@ -1,7 +1,9 @@
 #include "platform/gfx/TextureLoader.h"
+#include "platform/gfx/HeadlessGlDevice.h"
 #include "platform/gfx/ImageFile.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "tests/ScratchFiles.h"
+#include "tests/platform/gfx/ImageFixtures.h"
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -10,6 +12,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -138,6 +142,179 @@ TEST_F(TextureLoaderTest, DeviceRefusalIsPassedOn) {
     Direct3DTexture* texture = nullptr;
     EXPECT_EQ(CreateTextureFromFile(device, png.c_str(), &texture, nullptr), D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(texture, nullptr);
+}
+
+TEST_F(TextureLoaderTest, DamagedAndLyingImagesAreRefusedBeforeDecodingNamingFileAndReason) {
+    using imagefixtures::Encode;
+    using imagefixtures::Kind;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const std::string bmp = Encode(Kind::Bmp, 64, 64);
+    const std::string png = Encode(Kind::Png, 64, 64);
+    const std::string jpeg = Encode(Kind::Jpeg, 64, 64);
+    const Case cases[] = {
+        {"lying.tga", imagefixtures::LyingTga(4000, 4000, 1006), "claims 4000 by 4000 pixels of 32 bits"},
+        {"huge.tga", imagefixtures::LyingTga(16384, 16384, 1006),
+         "claims 16384 by 16384 pixels of 32 bits, which take 1073741842 bytes, but the file has 1024"},
+        {"wide.bmp", imagefixtures::Encode(imagefixtures::Kind::Bmp, 8193, 1),
+         "its 8193 by 1 pixels are more than the device's largest texture (8192 by 8192)"},
+        {"half.bmp", bmp.substr(0, bmp.size() / 2), "cut short"},
+        {"cut.png", png.substr(0, png.size() - 20), "cut short"},
+        {"cut.jpg", jpeg.substr(0, jpeg.size() - 10), "cut short"},
+        {"lying.png", imagefixtures::LyingPng(8000, 8000), "claims 8000 by 8000 pixels"},
+    };
+    const std::uint64_t decodes = TextureDecodeCount();
+    for (const Case& c : cases) {
+        const std::string path = scratch::Write(c.name, c.bytes);
+        Direct3DTexture* texture = nullptr;
+        std::string message;
+        EXPECT_EQ(CreateTextureFromFile(device, path.c_str(), &texture, &message), E_FAIL) << c.name;
+        EXPECT_EQ(texture, nullptr) << c.name;
+        EXPECT_NE(message.find(path + ": "), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+    EXPECT_EQ(TextureDecodeCount(), decodes); // nothing was handed to the decoder
+    EXPECT_EQ(device->LiveResources(), 0);
+}
+
+TEST_F(TextureLoaderTest, ImagesLargerThanTheDeviceTakesAreRefused) {
+    D3DCAPS9 caps;
+    ASSERT_EQ(device->GetDeviceCaps(&caps), S_OK);
+    caps.MaxTextureWidth = 64;
+    caps.MaxTextureHeight = 32;
+    device->SetCaps(caps);
+    const std::string wide =
+        scratch::Write("wide.png", imagefixtures::Encode(imagefixtures::Kind::Png, 65, 8));
+    const std::string tall =
+        scratch::Write("tall.png", imagefixtures::Encode(imagefixtures::Kind::Png, 8, 33));
+    const std::string fits =
+        scratch::Write("fits.png", imagefixtures::Encode(imagefixtures::Kind::Png, 64, 32));
+    Direct3DTexture* texture = nullptr;
+    std::string message;
+    EXPECT_EQ(CreateTextureFromFile(device, wide.c_str(), &texture, &message), E_FAIL);
+    EXPECT_EQ(message, "cannot load the image " + wide +
+                           ": its 65 by 8 pixels are more than the device's largest texture (64 by 32); make "
+                           "the image smaller");
+    EXPECT_EQ(CreateTextureFromFile(device, tall.c_str(), &texture, &message), E_FAIL);
+    texture = Load(fits, 64, 32);
+    ASSERT_NE(texture, nullptr);
+    texture->Release();
+}
+
+TEST_F(TextureLoaderTest, TheSameFileGivesTheSameTextureUntilItsLastRelease) {
+    const std::string png = scratch::Path("shared.png");
+    ASSERT_NE(stbi_write_png(png.c_str(), 3, 2, 4, kPixels, 12), 0);
+    std::filesystem::create_directories(scratch::Path("sub"));
+    const std::string other = scratch::Path("sub/../shared.png"); // another path to the same file
+    const std::uint64_t decodes = TextureDecodeCount();
+
+    Direct3DTexture* first = Load(png, 3, 2);
+    Direct3DTexture* second = Load(other, 3, 2);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(TextureDecodeCount(), decodes + 1);
+    EXPECT_EQ(device->LiveResources(), 1);
+    EXPECT_EQ(first->Release(), 1u);
+    EXPECT_EQ(Texel(second, 1, 1), 0x80808080u);
+    EXPECT_EQ(second->Release(), 0u);
+    EXPECT_EQ(device->LiveResources(), 0);
+
+    // Released for good: the next load reads the file again.
+    Direct3DTexture* third = Load(png, 3, 2);
+    EXPECT_EQ(TextureDecodeCount(), decodes + 2);
+    EXPECT_EQ(device->LiveResources(), 1);
+    third->Release();
+}
+
+TEST_F(TextureLoaderTest, FilesOfTheSameBytesShareOneTextureAndOthersDoNot) {
+    // The board image lies in the media folder and again beside the meshes that name it.
+    const std::string image = imagefixtures::Encode(imagefixtures::Kind::Bmp, 32, 16);
+    const std::string board = scratch::Write("board-top.bmp", image);
+    const std::string copy = scratch::Write("board-copy.bmp", image);
+    std::string other = image;
+    other[other.size() / 2] ^= 1; // one pixel differs, the size does not
+    const std::string different = scratch::Write("board-other.bmp", other);
+    const std::uint64_t decodes = TextureDecodeCount();
+
+    Direct3DTexture* first = Load(board, 32, 16);
+    Direct3DTexture* second = Load(copy, 32, 16);
+    Direct3DTexture* third = Load(different, 32, 16);
+    EXPECT_EQ(second, first);
+    EXPECT_NE(third, first);
+    EXPECT_EQ(TextureDecodeCount(), decodes + 2);
+    EXPECT_EQ(Load(copy, 32, 16), first); // found again by the copy's own file
+    EXPECT_EQ(TextureDecodeCount(), decodes + 2);
+    for (Direct3DTexture* texture : {first, second, third, first}) {
+        texture->Release();
+    }
+    EXPECT_EQ(device->LiveResources(), 0);
+}
+
+TEST_F(TextureLoaderTest, AChangedFileIsReadAgain) {
+    const std::string path = scratch::Path("changing.png");
+    ASSERT_NE(stbi_write_png(path.c_str(), 3, 2, 4, kPixels, 12), 0);
+    Direct3DTexture* before = Load(path, 3, 2);
+    ASSERT_TRUE(scratch::ReplaceFile(path, [](const std::string& partial) {
+        return stbi_write_png(partial.c_str(), 2, 3, 4, kPixels, 8) != 0;
+    }));
+    Direct3DTexture* after = Load(path, 2, 3);
+    EXPECT_NE(after, before);
+    Direct3DTexture* again = Load(path, 2, 3);
+    EXPECT_EQ(again, after);
+    for (Direct3DTexture* texture : {before, after, again}) {
+        texture->Release();
+    }
+    EXPECT_EQ(device->LiveResources(), 0);
+}
+
+TEST_F(TextureLoaderTest, AMeshOfTwoThousandMaterialsOnOneImageDecodesItOnce) {
+    const std::string bmp =
+        scratch::Write("board.bmp", imagefixtures::Encode(imagefixtures::Kind::Bmp, 256, 256));
+    const std::uint64_t decodes = TextureDecodeCount();
+    std::vector<Direct3DTexture*> textures(2000, nullptr);
+    for (Direct3DTexture*& texture : textures) {
+        ASSERT_EQ(D3DXCreateTextureFromFileA(device, bmp.c_str(), &texture), S_OK);
+    }
+    EXPECT_EQ(TextureDecodeCount(), decodes + 1);
+    EXPECT_EQ(device->LiveResources(), 1);
+    for (Direct3DTexture* texture : textures) {
+        EXPECT_EQ(texture, textures.front());
+        texture->Release();
+    }
+    EXPECT_EQ(device->LiveResources(), 0);
+}
+
+TEST(TextureLoaderGlTest, EachDeviceGetsItsOwnTextureEvenAfterTheFirstDeviceIsGone) {
+    HeadlessGlDevice first;
+    HeadlessGlDevice second;
+    std::string message;
+    ASSERT_EQ(first.Open(32, 32, HeadlessGlDevice::Parameters(32, 32), &message), S_OK) << message;
+    ASSERT_EQ(second.Open(32, 32, HeadlessGlDevice::Parameters(32, 32), &message), S_OK) << message;
+    const std::string png = scratch::Path("two-devices.png");
+    ASSERT_NE(stbi_write_png(png.c_str(), 3, 2, 4, kPixels, 12), 0);
+    const std::uint64_t decodes = TextureDecodeCount();
+
+    Direct3DTexture* onFirst = nullptr;
+    Direct3DTexture* onSecond = nullptr;
+    ASSERT_EQ(CreateTextureFromFile(first.Device(), png.c_str(), &onFirst, &message), S_OK) << message;
+    ASSERT_EQ(CreateTextureFromFile(second.Device(), png.c_str(), &onSecond, &message), S_OK) << message;
+    EXPECT_NE(onFirst, onSecond);
+    EXPECT_EQ(TextureDecodeCount(), decodes + 2);
+
+    // The first device goes while its texture lives on; a device made after it, wherever it
+    // lies in memory, reads the file again.
+    ASSERT_EQ(first.ReleaseDevice(), 0u);
+    ASSERT_EQ(first.CreateDevice(HeadlessGlDevice::Parameters(32, 32), &message), S_OK) << message;
+    Direct3DTexture* onNew = nullptr;
+    ASSERT_EQ(CreateTextureFromFile(first.Device(), png.c_str(), &onNew, &message), S_OK) << message;
+    EXPECT_NE(onNew, onFirst);
+    EXPECT_EQ(TextureDecodeCount(), decodes + 3);
+    for (Direct3DTexture* texture : {onFirst, onSecond, onNew}) {
+        texture->Release();
+    }
 }
 
 TEST(ImageFileTest, WritesPngThatReadsBack) {

@@ -48,6 +48,33 @@ TEST(ModelInfoTest, PrintsTheViewerSummaryOfAModel) {
     EXPECT_EQ(err, "");
 }
 
+TEST(ModelInfoTest, SubObjectsWithoutTrianglesAreListed) {
+    // MaterialCount 3 with one slot and two runs of triangles: the third part is listed empty.
+    const std::string model =
+        R"(<Body><Info><ObjectCount>1</ObjectCount><MeshCount>1</MeshCount>
+<AnimationStart>0</AnimationStart><AnimationEnd>0</AnimationEnd><KeyType>1</KeyType>
+<Object><Value>Quad</Value></Object><Bone/></Info><Material><Slot><Diffuse>C 255 255 255</Diffuse>
+<Ambient>C 0 0 0</Ambient><Specular>C 0 0 0</Specular><Emissive>C 0 0 0</Emissive><Opacity>1</Opacity>
+<Power>0</Power></Slot></Material>
+<Object ID="0" Class="Editable_mesh"><Parent ID="-1"/><BoundingBox><Max>1 1 0</Max><Min>0 0 0</Min>
+</BoundingBox><Vertex><Value>0 0 0</Value><Value>1 0 0</Value><Value>1 1 0</Value><Value>0 1 0</Value>
+</Vertex><VertexNormal><Value>0 0 1</Value><Value>0 0 1</Value><Value>0 0 1</Value><Value>0 0 1</Value>
+</VertexNormal><TriIndex MaterialCount="3"><Value MaterialID="0">0 1 2</Value>
+<Value MaterialID="1">0 2 3</Value></TriIndex></Object></Body>)";
+    std::string out;
+    std::string err;
+    ASSERT_EQ(RunCommand(scratch::Write("three-materials.xml", model), out, err), 0) << err;
+    const std::string rule(37, '-');
+    auto part = [&](int id, const std::string& name, const std::string& parent, int triangles) {
+        return rule + "\nID:[" + std::to_string(id) + "," + name + "]\nParent:[" + parent +
+               "]\nVertex:[4]\nIndex:[" + std::to_string(triangles) + "]\nMergedVertex:[4]\nSkin:[false]\n" +
+               rule + "\n";
+    };
+    EXPECT_EQ(out, part(0, "Quad", "-1,undefined", 1) + part(1, " ", "-1,undefined", 1) +
+                       part(2, " ", "-1,undefined", 0));
+    EXPECT_EQ(err, "");
+}
+
 TEST(ModelInfoTest, FailureGivesTheParserMessagesAndStatusOne) {
     struct Case {
         std::string path;
