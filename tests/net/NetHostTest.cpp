@@ -151,3 +151,21 @@ TEST(NetHost, RandomDatagramsAtThePortAreDroppedAndCounted) {
         << host.process.Output();
     EXPECT_EQ(guest.LastLine(), host.process.LastLine());
 }
+
+TEST(NetHost, AHostThatQuitsTellsItsGuest) {
+    Host host({"--quit-at-tick", "100"});
+    PeerProcess guest("guest.txt", GuestArgs(host));
+    ExpectClean(host.process, "host");
+    ExpectClean(guest, "guest");
+    EXPECT_TRUE(guest.WaitForLine("status the host quit the match", 0ms)) << guest.Output();
+}
+
+TEST(NetHost, ALostHostIsReportedWithinAFewSeconds) {
+    Host host({"--die-at-tick", "100"});
+    PeerProcess guest("guest.txt", GuestArgs(host));
+    ASSERT_TRUE(host.process.Wait(kMatchLimit).has_value()) << host.process.Output();
+    const auto died = std::chrono::steady_clock::now();
+    ExpectClean(guest, "guest");
+    EXPECT_LT(std::chrono::steady_clock::now() - died, 5s);
+    EXPECT_TRUE(guest.WaitForLine("status lost the link to the host at 127.0.0.1:", 0ms)) << guest.Output();
+}

@@ -2,6 +2,7 @@
 // RED by script, or a guest that plays BLUE by script or watches. Every line it prints is flushed
 // at once, so a test reads it even when it kills the process.
 //   net_peer host  --media DIR [--frames N] [--tick-ms MS] [--rejoin-ms MS] [--idle-ms MS]
+//                  [--quit-at-tick T] [--die-at-tick T]
 //   net_peer guest --port P [--spectator] [--version V] [--die-at-tick T] [--retry-ms MS]
 // The host listens on 127.0.0.1 on a port the system picks and prints "listening <port>". Both
 // end with the result line of the match as they hold it ("frames ... hash ..."); the guest also
@@ -82,6 +83,9 @@ int RunHost(int argc, char** argv) {
     const auto idleLimit =
         std::chrono::milliseconds(std::atoi(Option(argc, argv, "--idle-ms", "20000").c_str()));
 
+    const long quitAtTick = std::atol(Option(argc, argv, "--quit-at-tick", "-1").c_str());
+    const long dieAtTick = std::atol(Option(argc, argv, "--die-at-tick", "-1").c_str());
+
     const Match& match = host->GetMatch();
     enum class Red { Idle, Select, Charging } red = Red::Idle;
     const Clock::time_point started = Clock::now();
@@ -109,6 +113,14 @@ int RunHost(int argc, char** argv) {
         if (Clock::now() < nextTick)
             continue;
         nextTick += tickPeriod;
+        if (quitAtTick >= 0 && match.Ticks() >= static_cast<std::uint32_t>(quitAtTick)) {
+            std::printf("quitting at tick %u\n", match.Ticks());
+            return 0;
+        }
+        if (dieAtTick >= 0 && match.Ticks() >= static_cast<std::uint32_t>(dieAtTick)) {
+            std::printf("dying at tick %u\n", match.Ticks());
+            std::raise(SIGKILL);
+        }
 
         TickInput input;
         const bool redToPlay = match.SideToPlay() == Side::Red && match.GetWinner() == Winner::None;
