@@ -18,14 +18,7 @@ std::size_t PeerLimit(const NetHostSettings& settings) {
 
 } // namespace
 
-NetHost::NetHost(std::shared_ptr<const BodyShapes> shapes, const NetHostSettings& settings)
-    : settings(settings), match(std::make_unique<Match>(std::move(shapes))) {
-    for (int i = 0; i < kBodyCount; ++i)
-        sentPoses[static_cast<std::size_t>(i)] = match->Pose(i);
-}
-
-std::unique_ptr<NetHost> NetHost::Start(std::shared_ptr<const BodyShapes> shapes,
-                                        const NetHostSettings& settings, std::string& error) {
+std::unique_ptr<NetHost> NetHost::Start(const NetHostSettings& settings, std::string& error) {
     if (!StartEnet(error))
         return nullptr;
     ENetAddress address{};
@@ -36,7 +29,7 @@ std::unique_ptr<NetHost> NetHost::Start(std::shared_ptr<const BodyShapes> shapes
         error = "cannot listen on " + settings.bindAddress + ": not an IPv4 address";
         return nullptr;
     }
-    std::unique_ptr<NetHost> self(new NetHost(std::move(shapes), settings));
+    std::unique_ptr<NetHost> self(new NetHost(settings));
     self->host = enet_host_create(&address, PeerLimit(settings), kNetChannels, 0, 0);
     if (self->host == nullptr) {
         error = "cannot listen on UDP port " + std::to_string(settings.port) +
@@ -57,6 +50,16 @@ NetHost::~NetHost() {
         enet_host_flush(host);
     }
     enet_host_destroy(host);
+}
+
+void NetHost::Attach(Match& attached) {
+    match = &attached;
+    for (int i = 0; i < kBodyCount; ++i)
+        sentPoses[static_cast<std::size_t>(i)] = match->Pose(i);
+    // Whoever watches gets the whole of the new match.
+    for (auto& [peer, info] : peers)
+        if (info.greeted)
+            SendTo(peer, FullStateMessage{match->Snapshot()});
 }
 
 int NetHost::Intercept(_ENetHost* enetHost, _ENetEvent*) {
@@ -97,6 +100,8 @@ bool NetHost::Foreign() const {
 }
 
 void NetHost::Service(std::uint32_t timeoutMs) {
+    if (match == nullptr)
+        return;
     servicing = this;
     ENetEvent event;
     int got = enet_host_service(host, &event, timeoutMs);
@@ -231,7 +236,7 @@ void NetHost::GuestAction(const NetMessage& message) {
 }
 
 bool NetHost::Tick(const TickInput& red) {
-    if (guest == nullptr || finished)
+    if (match == nullptr || guest == nullptr || finished)
         return false;
     TickInput input = red;
     if (match->SideToPlay() == Side::Blue)
@@ -262,14 +267,15 @@ bool NetHost::Tick(const TickInput& red) {
 }
 
 bool NetHost::ChargeRed() {
-    if (match->SideToPlay() != Side::Red || match->GetWinner() != Winner::None || match->DeadStone())
+    if (match == nullptr || match->SideToPlay() != Side::Red || match->GetWinner() != Winner::None ||
+        match->DeadStone())
         return false;
     match->StartCharging();
     return true;
 }
 
 bool NetHost::FireRed(const Shot& shot) {
-    return shot.side == Side::Red && match->Fire(shot);
+    return match != nullptr && shot.side == Side::Red && match->Fire(shot);
 }
 
 void NetHost::Finish(const ResultMessage& result, std::uint32_t timeoutMs) {

@@ -1,8 +1,8 @@
 #pragma once
-// The host of a network match: it runs the one Match, plays RED from its own input, takes BLUE's
-// actions from one guest, checks each against the rules before applying it, and streams the state
-// to the guest and to any spectators. A guest that leaves may come back within the rejoin window;
-// the match waits for it meanwhile. One thread: the owner calls Service and Tick in turn.
+// The host of a network match: it runs the one Match (its owner's), plays RED from its own input, takes
+// BLUE's actions from one guest, checks each against the rules before applying it, and streams the state to
+// the guest and to any spectators. A guest that leaves may come back within the rejoin window; the match
+// waits for it meanwhile. One thread: the owner calls Service and Tick in turn.
 #include "match/Match.h"
 #include "net/NetMessage.h"
 
@@ -40,30 +40,31 @@ public:
         std::uint64_t refusedGuests = 0;  ///< handshakes refused (version, match full)
     };
 
-    /// Listens on settings' address and port with a new match on shapes. Null, with error saying
-    /// why ("cannot listen on UDP port 27615: ..."), when it cannot.
-    static std::unique_ptr<NetHost> Start(std::shared_ptr<const BodyShapes> shapes,
-                                          const NetHostSettings& settings, std::string& error);
+    /// Listens on settings' address and port. Null, with error saying why ("cannot listen on UDP
+    /// port 27615: ..."), when it cannot. Nobody is let in before a match is attached.
+    static std::unique_ptr<NetHost> Start(const NetHostSettings& settings, std::string& error);
+    /// The match this host runs from now on; the caller owns it and keeps it alive while the host
+    /// runs it (or until another is attached).
+    void Attach(Match& match);
     /// Says bye to everyone still connected.
     ~NetHost();
     NetHost(const NetHost&) = delete;
     NetHost& operator=(const NetHost&) = delete;
 
     /// Takes what arrived (joins, leaves, the guest's actions, which apply at once), waiting at
-    /// most timeoutMs for the first event.
+    /// most timeoutMs for the first event. Nothing is taken while no match is attached.
     void Service(std::uint32_t timeoutMs);
     /// One tick of the match with RED's input (its stone selection counts on RED's turn, the
-    /// guest's on BLUE's), then the state to every peer. While no guest is seated the match
-    /// waits: nothing happens and false is returned.
+    /// guest's on BLUE's), then the state to every peer. While no guest is seated (or no match is
+    /// attached) the match waits: nothing happens and false is returned.
     bool Tick(const TickInput& red);
-    /// RED's charge key: false (nothing done) unless RED is to play.
+    /// RED's charge key: false (nothing done) unless RED is to play in an attached match.
     bool ChargeRed();
     /// RED fires: false unless the shot is RED's and the match takes it.
     bool FireRed(const Shot& shot);
     /// Ends the match: the result and a bye to every peer; waits at most timeoutMs for them to go.
     void Finish(const ResultMessage& result, std::uint32_t timeoutMs);
 
-    const Match& GetMatch() const { return *match; }
     const Counters& GetCounters() const { return counters; }
     /// A guest plays BLUE now.
     bool GuestSeated() const { return guest != nullptr; }
@@ -89,7 +90,7 @@ private:
         Seat seat = Seat::Spectator;
     };
 
-    NetHost(std::shared_ptr<const BodyShapes> shapes, const NetHostSettings& settings);
+    explicit NetHost(const NetHostSettings& settings) : settings(settings) {}
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     bool Foreign() const;
     void Receive(_ENetPeer* peer, const std::uint8_t* data, std::size_t size);
@@ -99,7 +100,7 @@ private:
     void Notice(std::string text);
 
     NetHostSettings settings;
-    std::unique_ptr<Match> match;
+    Match* match = nullptr;
     _ENetHost* host = nullptr;
     std::unordered_map<_ENetPeer*, PeerInfo> peers;
     _ENetPeer* guest = nullptr;

@@ -110,9 +110,10 @@ TEST(NetHost, ASpectatorSeesTheSameFinalState) {
 }
 
 TEST(NetHost, AGuestKilledMidMatchRejoinsAndTheMatchEndsNormally) {
-    Host host({"--frames", "700", "--rejoin-ms", "30000"});
+    // The host plays on until it notices the guest is gone (up to 3 s, 750 ticks of 4 ms).
+    Host host({"--frames", "1200", "--rejoin-ms", "30000"});
     {
-        PeerProcess first("first-guest.txt", GuestArgs(host, {"--die-at-tick", "300"}));
+        PeerProcess first("first-guest.txt", GuestArgs(host, {"--die-at-tick", "100"}));
         const auto status = first.Wait(kMatchLimit);
         ASSERT_TRUE(status.has_value()) << first.Output();
         EXPECT_TRUE(WIFSIGNALED(*status)) << first.Output();
@@ -123,7 +124,7 @@ TEST(NetHost, AGuestKilledMidMatchRejoinsAndTheMatchEndsNormally) {
     ExpectClean(host.process, "host");
     EXPECT_TRUE(host.process.WaitForLine("notice BLUE came back", 0ms)) << host.process.Output();
     EXPECT_TRUE(second.WaitForLine("joined as BLUE", 0ms)) << second.Output();
-    EXPECT_EQ(host.process.LastLine().rfind("frames 700 ", 0), 0u) << host.process.Output();
+    EXPECT_EQ(host.process.LastLine().rfind("frames 1200 ", 0), 0u) << host.process.Output();
     EXPECT_EQ(second.LastLine(), host.process.LastLine());
 }
 

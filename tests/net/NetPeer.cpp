@@ -70,7 +70,7 @@ int RunHost(int argc, char** argv) {
     settings.build = "net-peer";
     settings.rejoinWindow =
         std::chrono::milliseconds(std::atoi(Option(argc, argv, "--rejoin-ms", "60000").c_str()));
-    auto host = NetHost::Start(shapes, settings, error);
+    auto host = NetHost::Start(settings, error);
     if (host == nullptr) {
         std::printf("error %s\n", error.c_str());
         return 1;
@@ -86,7 +86,8 @@ int RunHost(int argc, char** argv) {
     const long quitAtTick = std::atol(Option(argc, argv, "--quit-at-tick", "-1").c_str());
     const long dieAtTick = std::atol(Option(argc, argv, "--die-at-tick", "-1").c_str());
 
-    const Match& match = host->GetMatch();
+    Match match(shapes);
+    host->Attach(match);
     enum class Red { Idle, Select, Charging } red = Red::Idle;
     const Clock::time_point started = Clock::now();
     Clock::time_point nextTick = started;
