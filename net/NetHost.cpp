@@ -267,15 +267,15 @@ bool NetHost::Tick(const TickInput& red) {
 }
 
 bool NetHost::ChargeRed() {
-    if (match == nullptr || match->SideToPlay() != Side::Red || match->GetWinner() != Winner::None ||
-        match->DeadStone())
+    if (match == nullptr || guest == nullptr || match->SideToPlay() != Side::Red ||
+        match->GetWinner() != Winner::None || match->DeadStone())
         return false;
     match->StartCharging();
     return true;
 }
 
 bool NetHost::FireRed(const Shot& shot) {
-    return match != nullptr && shot.side == Side::Red && match->Fire(shot);
+    return match != nullptr && guest != nullptr && shot.side == Side::Red && match->Fire(shot);
 }
 
 void NetHost::Finish(const ResultMessage& result, std::uint32_t timeoutMs) {

@@ -58,9 +58,10 @@ public:
     /// guest's on BLUE's), then the state to every peer. While no guest is seated (or no match is
     /// attached) the match waits: nothing happens and false is returned.
     bool Tick(const TickInput& red);
-    /// RED's charge key: false (nothing done) unless RED is to play in an attached match.
+    /// RED's charge key: false (nothing done) unless RED is to play in an attached match with a
+    /// guest seated.
     bool ChargeRed();
-    /// RED fires: false unless the shot is RED's and the match takes it.
+    /// RED fires: false unless a guest is seated, the shot is RED's and the match takes it.
     bool FireRed(const Shot& shot);
     /// Ends the match: the result and a bye to every peer; waits at most timeoutMs for them to go.
     void Finish(const ResultMessage& result, std::uint32_t timeoutMs);

@@ -18,7 +18,8 @@ constexpr auto kMatchLimit = 60s;
 
 /// A host playing RED on 127.0.0.1; the port it listens on is read from its output.
 struct Host {
-    explicit Host(std::vector<std::string> args) : process("host.txt", WithMedia(std::move(args))) {
+    explicit Host(std::vector<std::string> args)
+        : process("host.txt", NET_PEER_PATH, WithMedia(std::move(args))) {
         const auto listening = process.WaitForLine("listening ", kStartLimit);
         EXPECT_TRUE(listening.has_value()) << process.Output();
         port = listening ? *listening : "0";
@@ -59,7 +60,7 @@ std::uint64_t Counter(const PeerProcess& host, const std::string& name) {
 
 TEST(NetHost, AGuestIsWelcomedAsBlue) {
     Host host({"--frames", "30"});
-    PeerProcess guest("guest.txt", GuestArgs(host));
+    PeerProcess guest("guest.txt", NET_PEER_PATH, GuestArgs(host));
     ExpectClean(guest, "guest");
     ExpectClean(host.process, "host");
     EXPECT_TRUE(guest.WaitForLine("joined as BLUE", 0ms)) << guest.Output();
@@ -69,7 +70,7 @@ TEST(NetHost, AGuestIsWelcomedAsBlue) {
 
 TEST(NetHost, AGuestOfAnotherVersionIsRefusedWithBothVersionsNamed) {
     Host host({"--idle-ms", "3000"});
-    PeerProcess guest("guest.txt", GuestArgs(host, {"--version", "99"}));
+    PeerProcess guest("guest.txt", NET_PEER_PATH, GuestArgs(host, {"--version", "99"}));
     const auto status = guest.Wait(kStartLimit);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(WEXITSTATUS(*status), 3);
@@ -85,7 +86,7 @@ TEST(NetHost, AGuestOfAnotherVersionIsRefusedWithBothVersionsNamed) {
 
 TEST(NetHost, AGuestsShotsAreAppliedAndBothEndInTheSameState) {
     Host host({"--frames", "900"});
-    PeerProcess guest("guest.txt", GuestArgs(host));
+    PeerProcess guest("guest.txt", NET_PEER_PATH, GuestArgs(host));
     ExpectClean(guest, "guest");
     ExpectClean(host.process, "host");
     EXPECT_GE(Counter(host.process, "shots"), 1u) << host.process.Output();
@@ -99,8 +100,8 @@ TEST(NetHost, AGuestsShotsAreAppliedAndBothEndInTheSameState) {
 
 TEST(NetHost, ASpectatorSeesTheSameFinalState) {
     Host host({"--frames", "700"});
-    PeerProcess guest("guest.txt", GuestArgs(host));
-    PeerProcess spectator("spectator.txt", GuestArgs(host, {"--spectator"}));
+    PeerProcess guest("guest.txt", NET_PEER_PATH, GuestArgs(host));
+    PeerProcess spectator("spectator.txt", NET_PEER_PATH, GuestArgs(host, {"--spectator"}));
     ExpectClean(spectator, "spectator");
     ExpectClean(guest, "guest");
     ExpectClean(host.process, "host");
@@ -113,13 +114,13 @@ TEST(NetHost, AGuestKilledMidMatchRejoinsAndTheMatchEndsNormally) {
     // The host plays on until it notices the guest is gone (up to 3 s, 750 ticks of 4 ms).
     Host host({"--frames", "1200", "--rejoin-ms", "30000"});
     {
-        PeerProcess first("first-guest.txt", GuestArgs(host, {"--die-at-tick", "100"}));
+        PeerProcess first("first-guest.txt", NET_PEER_PATH, GuestArgs(host, {"--die-at-tick", "100"}));
         const auto status = first.Wait(kMatchLimit);
         ASSERT_TRUE(status.has_value()) << first.Output();
         EXPECT_TRUE(WIFSIGNALED(*status)) << first.Output();
     }
     EXPECT_TRUE(host.process.WaitForLine("waiting for BLUE", 10s)) << host.process.Output();
-    PeerProcess second("second-guest.txt", GuestArgs(host, {"--retry-ms", "10000"}));
+    PeerProcess second("second-guest.txt", NET_PEER_PATH, GuestArgs(host, {"--retry-ms", "10000"}));
     ExpectClean(second, "second guest");
     ExpectClean(host.process, "host");
     EXPECT_TRUE(host.process.WaitForLine("notice BLUE came back", 0ms)) << host.process.Output();
@@ -145,7 +146,7 @@ TEST(NetHost, RandomDatagramsAtThePortAreDroppedAndCounted) {
         ::sendto(sender, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     }
     ::close(sender);
-    PeerProcess guest("guest.txt", GuestArgs(host));
+    PeerProcess guest("guest.txt", NET_PEER_PATH, GuestArgs(host));
     ExpectClean(guest, "guest");
     ExpectClean(host.process, "host");
     EXPECT_EQ(Counter(host.process, "foreign"), static_cast<std::uint64_t>(kDatagrams))
@@ -155,7 +156,7 @@ TEST(NetHost, RandomDatagramsAtThePortAreDroppedAndCounted) {
 
 TEST(NetHost, AHostThatQuitsTellsItsGuest) {
     Host host({"--quit-at-tick", "100"});
-    PeerProcess guest("guest.txt", GuestArgs(host));
+    PeerProcess guest("guest.txt", NET_PEER_PATH, GuestArgs(host));
     ExpectClean(host.process, "host");
     ExpectClean(guest, "guest");
     EXPECT_TRUE(guest.WaitForLine("status the host quit the match", 0ms)) << guest.Output();
@@ -163,7 +164,7 @@ TEST(NetHost, AHostThatQuitsTellsItsGuest) {
 
 TEST(NetHost, ALostHostIsReportedWithinAFewSeconds) {
     Host host({"--die-at-tick", "100"});
-    PeerProcess guest("guest.txt", GuestArgs(host));
+    PeerProcess guest("guest.txt", NET_PEER_PATH, GuestArgs(host));
     ASSERT_TRUE(host.process.Wait(kMatchLimit).has_value()) << host.process.Output();
     const auto died = std::chrono::steady_clock::now();
     ExpectClean(guest, "guest");
