@@ -155,7 +155,7 @@ void GameApp::Tick() {
     ReadKeys();
     for (int i = 0; i < kBodyCount; ++i)
         previousPoses[static_cast<std::size_t>(i)] = match->Pose(i);
-    match->Tick({SelectionKey(), !rightDrag});
+    TickMatch({SelectionKey(), !rightDrag});
     SyncBodyPoses();
     if (!rightDrag)
         FollowSelectedStone();
@@ -252,7 +252,7 @@ LRESULT GameApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         if (!match)
             break;
         if (wParam == VK_SPACE)
-            match->StartCharging();
+            ChargeMatch();
         else if (wParam == VK_NEXT)
             RestartMatch();
         else if (wParam == 'P' && (lParam & (1 << 30)) == 0)

@@ -64,6 +64,11 @@ public:
     /// One game frame: camera, polled keys, the match's tick (steps, gauge, selection, winner,
     /// dead stone), the poses, the camera's follow and the sound bookkeeping.
     void Tick();
+    /// The match's own steps of a tick, the charge key and the shot; a network game plays them
+    /// through its seat instead.
+    virtual void TickMatch(const TickInput& input) { match->Tick(input); }
+    virtual void ChargeMatch() { match->StartCharging(); }
+    virtual bool FireMatch(const NxVec3& eye) { return match->Fire(match->AimShot(eye)); }
 
     // --- Scene loading and drawing ----------------------------------------------------------
     /// Loads an X file into body (managed pool) with its materials and the textures named by

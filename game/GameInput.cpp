@@ -18,6 +18,6 @@ void GameApp::FireShot() {
     sound.PlayEffect("sound1");
     viewer.playing = true;
     const D3DXVECTOR3 eye = camera.Eye();
-    if (match->Fire(match->AimShot(NxVec3(eye.x, eye.y, eye.z))))
+    if (FireMatch(NxVec3(eye.x, eye.y, eye.z)))
         SyncBodyPoses();
 }

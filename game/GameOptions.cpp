@@ -77,6 +77,18 @@ void declareOptions(CLI::App& app, GameOptions* options) {
            "write every Nth frame as DIR/frame-NNNNNN.png (DIR is created)")
         ->option_text("N DIR");
 
+    app.add_option_function<std::vector<std::string>>(
+           "--host",
+           [options](const std::vector<std::string>& value) {
+               options->host = true;
+               options->hostPort = value.empty() ? std::string() : value.front();
+           },
+           "host a network match on UDP PORT (default 27615) and play RED")
+        ->expected(0, 1)
+        ->option_text("[PORT]");
+    app.add_option("--join", options->join, "join the network match at HOST[:PORT] and play BLUE")
+        ->option_text("HOST[:PORT]");
+
     app.footer(std::string("An input file has one event per line; \"#\" starts a comment:\n"
                            "  <frame> down|up <key>\n"
                            "  <frame> move|ldown|lup|rdown|rup|mdown|mup <x> <y>\n"
@@ -155,6 +167,10 @@ bool GameOptions::Parse(int argc, const char* const* argv, std::string* message)
         help = true;
     } catch (const CLI::ParseError& error) {
         *message = describe(app, error);
+        return false;
+    }
+    if (host && !join.empty()) {
+        *message = "--host and --join exclude each other: a game either hosts or joins";
         return false;
     }
     return true;

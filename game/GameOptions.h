@@ -14,6 +14,9 @@ struct GameOptions {
     std::string play;          ///< input file played in place of the keyboard and mouse; empty: none
     std::string record;        ///< input file that receives everything the player did; empty: none
     bool help = false;         ///< print the usage and exit
+    bool host = false;         ///< host a network match and play RED (--host [PORT])
+    std::string hostPort;      ///< the port --host listens on; empty: the default port
+    std::string join;          ///< "HOST[:PORT]" of a network match to play BLUE in; empty: none
 
     /// Reads argv[1..argc-1]. False, with *message saying what is wrong, for an unknown option,
     /// a missing or bad value; the fields read so far stay set.

@@ -37,7 +37,9 @@ bool writeNumberedScreenshot(Direct3DDevice* device, const std::string& director
 
 } // namespace
 
-GameSession::GameSession(const GameOptions& runOptions, const InputScript* playScript) : options(runOptions) {
+GameSession::GameSession(const GameOptions& runOptions, const InputScript* playScript,
+                         std::unique_ptr<NetworkSeat> networkSeat)
+    : options(runOptions), seat(std::move(networkSeat)) {
     unpacedPresentation = options.unpaced || options.maxFps == 0;
     if (options.maxFps > 0)
         frameRateCap = static_cast<UINT>(options.maxFps);
@@ -67,6 +69,8 @@ HRESULT GameSession::UpdateFrame() {
         framesUpdated = match->Ticks();
         result = MeasureMatch();
     }
+    if (seat && seat->Over())
+        PostMessageA(window, WM_CLOSE, 0, 0);
     return updated;
 }
 
@@ -102,8 +106,11 @@ void GameSession::FrameDrawn() {
         numberedScreenshotFailed = true;
     if (player)
         player->InjectFrame(static_cast<std::uint32_t>(framesRendered), window);
-    if (atLimit)
+    if (atLimit) {
+        if (seat)
+            seat->Finish(result);
         PostMessageA(window, WM_CLOSE, 0, 0);
+    }
 }
 
 bool GameSession::WriteScreenshot(std::string* message) const {
@@ -118,7 +125,28 @@ bool GameSession::WriteRecording(std::string* message) const {
     return recorder.Save(options.record, message);
 }
 
+void GameSession::TickMatch(const TickInput& input) {
+    if (seat)
+        seat->Tick(*match, input);
+    else
+        GameApp::TickMatch(input);
+}
+
+void GameSession::ChargeMatch() {
+    if (seat)
+        seat->StartCharging(*match);
+    else
+        GameApp::ChargeMatch();
+}
+
+bool GameSession::FireMatch(const NxVec3& eye) {
+    return seat ? seat->Fire(*match, eye) : GameApp::FireMatch(eye);
+}
+
 MatchResult GameSession::MeasureMatch() const {
+    if (seat)
+        if (const auto hostResult = seat->HostResult())
+            return *hostResult;
     MatchResult result;
     result.frames = framesUpdated;
     result.winner = match->GetWinner() == Winner::Red    ? MatchResult::Side::Red

@@ -4,6 +4,7 @@
 // player's input.
 #include "game/GameApp.h"
 #include "game/GameOptions.h"
+#include "game/NetworkSeat.h"
 #include "replay/InputPlayer.h"
 #include "replay/InputRecorder.h"
 #include "replay/MatchResult.h"
@@ -21,7 +22,9 @@ public:
     /// The game with the options' presentation; the frame limit, the screenshots and the
     /// recording act while it runs. With a play script its events replace the keyboard and
     /// mouse: frame k's events reach the game before the k-th UpdateFrame (k from 0).
-    explicit GameSession(const GameOptions& options, const InputScript* playScript = nullptr);
+    /// With a network seat the match is played through it (see NetworkSeat).
+    explicit GameSession(const GameOptions& options, const InputScript* playScript = nullptr,
+                         std::unique_ptr<NetworkSeat> seat = nullptr);
 
     /// Queues the play script's events of frame 0, then runs the shell's loop.
     int Run() override;
@@ -60,13 +63,18 @@ private:
     /// frame for the screenshot, writes the numbered screenshot, queues the next frame's played
     /// events and closes the window once the frame limit is reached.
     void FrameDrawn();
-    /// The match as the bodies stand now.
+    /// The match as the bodies stand now (joined to a network match: the host's final state once
+    /// the host has told it).
     MatchResult MeasureMatch() const;
+    void TickMatch(const TickInput& input) override;
+    void ChargeMatch() override;
+    bool FireMatch(const NxVec3& eye) override;
 
     GameOptions options;
     MatchResult result;                  ///< the match after the last UpdateFrame
     std::unique_ptr<InputPlayer> player; ///< null unless a script is played
     InputRecorder recorder;              ///< used when options.record is set
+    std::unique_ptr<NetworkSeat> seat;   ///< null unless the match is played over the network
     std::uint32_t framesUpdated = 0;     ///< ticks played so far
     int framesRendered = 0;
     bool numberedScreenshotFailed = false;

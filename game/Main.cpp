@@ -40,9 +40,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "olmadra: %s\n", message.c_str());
         return kBadCommandLine;
     }
+    std::unique_ptr<NetworkSeat> seat;
+    if (options.host || !options.join.empty()) {
+        seat = options.host ? NetworkSeat::Host(options.hostPort, message)
+                            : NetworkSeat::Join(options.join, message);
+        if (!seat) {
+            std::fprintf(stderr, "olmadra: %s\n", message.c_str());
+            return kRunFailed;
+        }
+    }
     int exitCode = 0;
     {
-        GameSession game(options, options.play.empty() ? nullptr : &script);
+        GameSession game(options, options.play.empty() ? nullptr : &script, std::move(seat));
         const HRESULT created = game.Create(GetModuleHandleA(nullptr));
         if (FAILED(created)) {
             std::fprintf(stderr, "olmadra: the game could not start (error 0x%08X)\n",

@@ -1,0 +1,334 @@
+#include "net/NetHost.h"
+
+#include "net/NetCodec.h"
+#include "net/NetLink.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+/// The host whose Service is running on this thread: ENet's intercept callback has no user data.
+thread_local NetHost* servicing = nullptr;
+
+/// Most peers a host keeps: the guest, the spectators, and room for refused handshakes.
+std::size_t PeerLimit(const NetHostSettings& settings) {
+    return settings.maxSpectators + 3;
+}
+
+} // namespace
+
+std::unique_ptr<NetHost> NetHost::Start(const NetHostSettings& settings, std::string& error) {
+    if (!StartEnet(error))
+        return nullptr;
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = settings.port;
+    if (!settings.bindAddress.empty() &&
+        enet_address_set_host_ip(&address, settings.bindAddress.c_str()) != 0) {
+        error = "cannot listen on " + settings.bindAddress + ": not an IPv4 address";
+        return nullptr;
+    }
+    std::unique_ptr<NetHost> self(new NetHost(settings));
+    self->host = enet_host_create(&address, PeerLimit(settings), kNetChannels, 0, 0);
+    if (self->host == nullptr) {
+        error = "cannot listen on UDP port " + std::to_string(settings.port) +
+                " (is another game hosting there? choose another port with --host PORT)";
+        return nullptr;
+    }
+    self->host->intercept = &NetHost::Intercept;
+    return self;
+}
+
+NetHost::~NetHost() {
+    if (host == nullptr)
+        return;
+    if (!finished) {
+        Broadcast(ByeMessage{ByeMessage::Reason::Quit});
+        for (auto& [peer, info] : peers)
+            enet_peer_disconnect_later(peer, 0);
+        enet_host_flush(host);
+    }
+    enet_host_destroy(host);
+}
+
+void NetHost::Attach(Match& attached) {
+    match = &attached;
+    for (int i = 0; i < kBodyCount; ++i)
+        sentPoses[static_cast<std::size_t>(i)] = match->Pose(i);
+    // Whoever watches gets the whole of the new match.
+    for (auto& [peer, info] : peers)
+        if (info.greeted)
+            SendTo(peer, FullStateMessage{match->Snapshot()});
+}
+
+int NetHost::Intercept(_ENetHost* enetHost, _ENetEvent*) {
+    NetHost* self = servicing;
+    if (self == nullptr || self->host != enetHost || !self->Foreign())
+        return 0;
+    ++self->counters.foreignDatagrams;
+    return 1;
+}
+
+bool NetHost::Foreign() const {
+    // The checks ENet makes before it reads a datagram's commands: a peer id with its session
+    // and address, or a connect request.
+    const std::uint8_t* data = host->receivedData;
+    const std::size_t size = host->receivedDataLength;
+    if (size < 2)
+        return true;
+    const enet_uint16 header = static_cast<enet_uint16>(data[0] << 8 | data[1]);
+    const enet_uint16 flags = header & ENET_PROTOCOL_HEADER_FLAG_MASK;
+    const enet_uint16 session =
+        (header & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT;
+    const enet_uint16 peerId = header & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    const std::size_t headerSize = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? 4 : 2;
+    if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+        if ((flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0)
+            return true;
+        return size < headerSize + sizeof(ENetProtocolConnect) ||
+               (data[headerSize] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT;
+    }
+    if (peerId >= host->peerCount)
+        return true;
+    const ENetPeer& peer = host->peers[peerId];
+    if (peer.state == ENET_PEER_STATE_DISCONNECTED || peer.state == ENET_PEER_STATE_ZOMBIE)
+        return true;
+    if (host->receivedAddress.host != peer.address.host || host->receivedAddress.port != peer.address.port)
+        return true;
+    return peer.outgoingPeerID < ENET_PROTOCOL_MAXIMUM_PEER_ID && session != peer.incomingSessionID;
+}
+
+void NetHost::Service(std::uint32_t timeoutMs) {
+    if (match == nullptr)
+        return;
+    servicing = this;
+    ENetEvent event;
+    int got = enet_host_service(host, &event, timeoutMs);
+    while (got > 0) {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            ConfigureLink(event.peer);
+            peers[event.peer] = PeerInfo{};
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            if (peers.contains(event.peer))
+                Receive(event.peer, event.packet->data, event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            if (event.peer == guest) {
+                guest = nullptr;
+                if (!finished) {
+                    guestLeftAt = std::chrono::steady_clock::now();
+                    Notice("BLUE left (" + AddressText(event.peer->address) + "); waiting " +
+                           std::to_string(settings.rejoinWindow.count() / 1000) + " s for it to come back");
+                }
+            }
+            peers.erase(event.peer);
+            break;
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+        got = enet_host_check_events(host, &event);
+    }
+    servicing = nullptr;
+}
+
+void NetHost::Receive(_ENetPeer* peer, const std::uint8_t* data, std::size_t size) {
+    NetMessage message;
+    std::string error;
+    if (!DecodeNetMessage({data, size}, message, error)) {
+        ++counters.malformedMessages;
+        Notice("dropped a message from " + AddressText(peer->address) + ": " + error);
+        return;
+    }
+    PeerInfo& info = peers[peer];
+    if (!info.greeted) {
+        if (const auto* hello = std::get_if<HelloMessage>(&message)) {
+            Greet(peer, info, *hello);
+        } else {
+            ++counters.malformedMessages;
+            Notice("dropped a message from " + AddressText(peer->address) + " before its hello");
+        }
+        return;
+    }
+    if (std::holds_alternative<SelectMessage>(message) || std::holds_alternative<ChargeMessage>(message) ||
+        std::holds_alternative<AimMessage>(message) || std::holds_alternative<FireMessage>(message)) {
+        if (peer == guest)
+            GuestAction(message);
+        else
+            ++counters.refusedActions;
+    } else if (!std::holds_alternative<ByeMessage>(message)) {
+        ++counters.malformedMessages;
+    }
+}
+
+void NetHost::Greet(_ENetPeer* peer, PeerInfo& info, const HelloMessage& hello) {
+    auto refuse = [&](const std::string& reason) {
+        ++counters.refusedGuests;
+        SendTo(peer, RefuseMessage{settings.version, settings.build, reason});
+        enet_peer_disconnect_later(peer, 0);
+    };
+    if (hello.version != settings.version) {
+        const std::string text =
+            VersionMismatchText(settings.version, settings.build, hello.version, hello.build);
+        Notice("refused " + AddressText(peer->address) + ": " + text);
+        refuse(text);
+        return;
+    }
+    Seat seat = Seat::Spectator;
+    if (!hello.spectator) {
+        if (guest != nullptr || GuestGone() || finished) {
+            refuse(guest != nullptr ? "BLUE is already played; join as a spectator"
+                                    : "the match no longer takes a player; join as a spectator");
+            return;
+        }
+        seat = Seat::Blue;
+    } else {
+        std::size_t spectators = 0;
+        for (const auto& [other, otherInfo] : peers)
+            spectators += otherInfo.greeted && otherInfo.seat == Seat::Spectator ? 1 : 0;
+        if (spectators >= settings.maxSpectators) {
+            refuse("the match is full: " + std::to_string(spectators) + " spectators watch already");
+            return;
+        }
+    }
+    info.greeted = true;
+    info.seat = seat;
+    if (seat == Seat::Blue) {
+        Notice(std::string(guestEverSeated ? "BLUE came back" : "BLUE joined") + " from " +
+               AddressText(peer->address) + " (build " + hello.build + ")");
+        guest = peer;
+        guestEverSeated = true;
+        guestLeftAt.reset();
+        guestSelect = -1;
+    } else {
+        Notice("a spectator joined from " + AddressText(peer->address));
+    }
+    SendTo(peer, WelcomeMessage{settings.version, seat, settings.build});
+    SendTo(peer, FullStateMessage{match->Snapshot()});
+}
+
+void NetHost::GuestAction(const NetMessage& message) {
+    const bool blueToPlay = match->SideToPlay() == Side::Blue && match->GetWinner() == Winner::None;
+    if (const auto* select = std::get_if<SelectMessage>(&message)) {
+        if (blueToPlay)
+            guestSelect = select->stone;
+        else
+            ++counters.refusedActions;
+    } else if (std::holds_alternative<ChargeMessage>(message)) {
+        if (blueToPlay && !match->DeadStone())
+            match->StartCharging();
+        else
+            ++counters.refusedActions;
+    } else if (const auto* aim = std::get_if<AimMessage>(&message)) {
+        guestEye = aim->eye;
+        ++counters.aimUpdates;
+    } else if (const auto* fire = std::get_if<FireMessage>(&message)) {
+        if (fire->shot.side == Side::Blue && match->Fire(fire->shot)) {
+            ++counters.appliedShots;
+            lastGuestShotAt = std::chrono::steady_clock::now();
+        } else {
+            ++counters.refusedActions;
+        }
+    }
+}
+
+bool NetHost::Tick(const TickInput& red) {
+    if (match == nullptr || guest == nullptr || finished)
+        return false;
+    TickInput input = red;
+    if (match->SideToPlay() == Side::Blue)
+        input.selectStone = guestSelect;
+    guestSelect = -1;
+    match->Tick(input);
+
+    StateMessage state;
+    state.tick = match->Ticks();
+    state.blueTurn = match->BlueTurn();
+    state.deadStone = match->DeadStone();
+    state.charging = match->Charging();
+    state.atRest = match->AtRest();
+    state.winner = match->GetWinner();
+    state.selectedStone = match->SelectedStone();
+    state.gauge = match->Gauge();
+    for (int i = 0; i < kBodyCount; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        if (std::memcmp(&sentPoses[at], &match->Pose(i), sizeof(D3DXMATRIX)) != 0) {
+            sentPoses[at] = match->Pose(i);
+            state.poses[at] = sentPoses[at];
+            state.changed |= 1u << i;
+        }
+    }
+    Broadcast(state);
+    enet_host_flush(host);
+    return true;
+}
+
+bool NetHost::ChargeRed() {
+    if (match == nullptr || guest == nullptr || match->SideToPlay() != Side::Red ||
+        match->GetWinner() != Winner::None || match->DeadStone())
+        return false;
+    match->StartCharging();
+    return true;
+}
+
+bool NetHost::FireRed(const Shot& shot) {
+    return match != nullptr && guest != nullptr && shot.side == Side::Red && match->Fire(shot);
+}
+
+void NetHost::Finish(const ResultMessage& result, std::uint32_t timeoutMs) {
+    if (finished)
+        return;
+    finished = true;
+    Broadcast(result);
+    Broadcast(ByeMessage{ByeMessage::Reason::MatchOver});
+    for (auto& [peer, info] : peers)
+        enet_peer_disconnect_later(peer, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!peers.empty() && std::chrono::steady_clock::now() < deadline)
+        Service(20);
+}
+
+std::optional<std::chrono::milliseconds> NetHost::RejoinTimeLeft() const {
+    if (!guestLeftAt)
+        return std::nullopt;
+    const auto left = settings.rejoinWindow - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now() - *guestLeftAt);
+    if (left <= std::chrono::milliseconds(0))
+        return std::nullopt;
+    return left;
+}
+
+bool NetHost::GuestGone() const {
+    return guestLeftAt.has_value() && !RejoinTimeLeft().has_value();
+}
+
+std::uint16_t NetHost::Port() const {
+    ENetAddress address{};
+    return enet_socket_get_address(host->socket, &address) == 0 ? address.port : settings.port;
+}
+
+std::uint64_t NetHost::BytesSent() const {
+    return host->totalSentData;
+}
+
+std::vector<std::string> NetHost::TakeNotices() {
+    return std::exchange(notices, {});
+}
+
+void NetHost::Broadcast(const NetMessage& message) {
+    ENetPacket* packet = MakePacket(message, kReliableChannel);
+    if (packet == nullptr)
+        return;
+    for (const auto& [peer, info] : peers)
+        if (info.greeted)
+            enet_peer_send(peer, kReliableChannel, packet);
+    if (packet->referenceCount == 0)
+        enet_packet_destroy(packet);
+}
+
+void NetHost::Notice(std::string text) {
+    notices.push_back(std::move(text));
+}

@@ -1,0 +1,54 @@
+#include "net/NetView.h"
+
+#include "match/Match.h"
+#include "match/MatchHash.h"
+
+void NetView::Take(const MatchSnapshot& snapshot) {
+    tick = snapshot.tick;
+    blueTurn = snapshot.blueTurn;
+    deadStone = snapshot.deadStone;
+    charging = snapshot.charging;
+    atRest = snapshot.restTicks >= Match::kRestTicks;
+    winner = snapshot.winner;
+    selectedStone = snapshot.selectedStone;
+    gauge = snapshot.gauge;
+    poses = snapshot.poses;
+}
+
+void NetView::Take(const StateMessage& state) {
+    tick = state.tick;
+    blueTurn = state.blueTurn;
+    deadStone = state.deadStone;
+    charging = state.charging;
+    atRest = state.atRest;
+    winner = state.winner;
+    selectedStone = state.selectedStone;
+    gauge = state.gauge;
+    for (int i = 0; i < kBodyCount; ++i)
+        if ((state.changed >> i & 1u) != 0)
+            poses[static_cast<std::size_t>(i)] = state.poses[static_cast<std::size_t>(i)];
+}
+
+NxVec3 NetView::Position(int body) const {
+    const D3DXMATRIX& pose = poses[static_cast<std::size_t>(body)];
+    return {pose._41, pose._42, pose._43};
+}
+
+int NetView::DownCount(Side side) const {
+    int down = 0;
+    for (int i = 0; i < kStonesPerSide; ++i)
+        down += Position(StoneBody(side, i)).y <= kDownHeight ? 1 : 0;
+    return down;
+}
+
+Shot NetView::AimShot(const NxVec3& eye) const {
+    const Side side = SideToPlay();
+    return MakeShot(side, selectedStone, Position(StoneBody(side, selectedStone)), eye, gauge);
+}
+
+std::uint64_t NetView::BodyHash() const {
+    MatchHash hash;
+    for (const D3DXMATRIX& pose : poses)
+        hash.Add(pose);
+    return hash.Value();
+}

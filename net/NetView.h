@@ -1,0 +1,31 @@
+#pragma once
+// What a guest knows of the host's match: the poses to draw and the rules' state to show, as the
+// host's state stream last told it.
+#include "net/NetMessage.h"
+
+struct NetView {
+    std::uint32_t tick = 0;
+    bool blueTurn = false;
+    bool deadStone = false;
+    bool charging = false;
+    bool atRest = false;
+    Winner winner = Winner::None;
+    std::int32_t selectedStone = 0;
+    float gauge = kGaugeStart;
+    std::array<D3DXMATRIX, kBodyCount> poses{}; ///< world matrices, board order
+
+    /// The whole match of a full state.
+    void Take(const MatchSnapshot& snapshot);
+    /// A tick's state: its rules' state and the poses it carries.
+    void Take(const StateMessage& state);
+
+    Side SideToPlay() const { return blueTurn ? Side::Blue : Side::Red; }
+    /// Position of a body's frame, scene units.
+    NxVec3 Position(int body) const;
+    /// Stones of a side that are down.
+    int DownCount(Side side) const;
+    /// The shot the side to play would fire now from eye, as Match::AimShot makes it.
+    Shot AimShot(const NxVec3& eye) const;
+    /// MatchHash of the poses, as Match::BodyHash.
+    std::uint64_t BodyHash() const;
+};
