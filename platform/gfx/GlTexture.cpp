@@ -79,8 +79,25 @@ GlTexture::GlTexture(GlDevice* device_, UINT width, UINT height, UINT levels, DW
     device->BindTextureForUpload(name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(LevelCount()) - 1);
     for (UINT level = 0; level < LevelCount(); ++level) {
-        GlTexture::LevelUnlocked(level);
+        const MemorySurface* surface = Level(level);
+        GlFormat format;
+        if (surface == nullptr || !GlFormatOf(surface->Format(), &format)) {
+            continue;
+        }
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format.internalFormat,
+                     static_cast<GLsizei>(surface->Width()), static_cast<GLsizei>(surface->Height()), 0,
+                     format.format, format.type, nullptr);
+        blankLevels |= 1u << level;
     }
+}
+
+unsigned int GlTexture::DeviceTextureName() const {
+    for (UINT level = 0; blankLevels != 0 && level < LevelCount(); ++level) {
+        if (blankLevels & (1u << level)) {
+            Upload(level);
+        }
+    }
+    return name;
 }
 
 GlTexture::~GlTexture() {
@@ -100,6 +117,11 @@ void GlTexture::Orphan() {
 }
 
 void GlTexture::LevelUnlocked(UINT level) {
+    Upload(level);
+}
+
+void GlTexture::Upload(UINT level) const {
+    blankLevels &= ~(1u << level);
     const MemorySurface* surface = Level(level);
     GlFormat format;
     if (device == nullptr || surface == nullptr || !GlFormatOf(surface->Format(), &format)) {

@@ -4,15 +4,20 @@
 #include "platform/gfx/GlObject.h"
 #include "platform/gfx/MemoryTexture.h"
 
+#include <cstdint>
+
 class GlDevice;
 
 class GlTexture : public MemoryTexture, public GlObject {
 public:
-    /// Creates the GL texture object and uploads the zeroed levels.
+    /// Creates the GL texture object with room for the levels; a level's zeroed contents are
+    /// uploaded only if it is drawn before it is ever unlocked (a texture loaded from a file is
+    /// filled at once and uploaded once).
     GlTexture(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
               D3DPOOL pool);
 
-    unsigned int DeviceTextureName() const override { return name; }
+    /// The GL name, after uploading the levels never unlocked (their zeroed contents).
+    unsigned int DeviceTextureName() const override;
     void Orphan() override;
 
     /// Sampler values last given to the GL texture object (filters and addressing are
@@ -27,7 +32,11 @@ protected:
     void LevelUnlocked(UINT level) override;
 
 private:
-    GlDevice* device; ///< null once orphaned
+    /// Uploads the memory copy of a level to the GL texture.
+    void Upload(UINT level) const;
+
+    GlDevice* device;                      ///< null once orphaned
+    mutable std::uint32_t blankLevels = 0; ///< bit i: level i was never uploaded
     D3DPOOL pool;
     unsigned int name = 0;
 };
