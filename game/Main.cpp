@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "olmadra: %s\n", message.c_str());
         return kRunFailed;
     }
-    const Settings settings = LoadPlayerSettings(&options);
+    bool firstStart = false;
+    const Settings settings = LoadPlayerSettings(&options, &firstStart);
     InputScript script;
     if (!options.play.empty() && !InputScript::Load(options.play, &script, &message)) {
         std::fprintf(stderr, "olmadra: %s\n", message.c_str());
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     {
         GameSession game(options, options.play.empty() ? nullptr : &script);
         ApplyAudioSettings(settings.audio, &game.sound);
+        if (firstStart && options.play.empty())
+            game.help.Show(); // the controls once for a new player; a played run shows what it plays
         const HRESULT created = game.Create(GetModuleHandleA(nullptr));
         if (FAILED(created)) {
             std::fprintf(stderr, "olmadra: the game could not start (error 0x%08X)\n",

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-Settings LoadPlayerSettings(GameOptions* options) {
+Settings LoadPlayerSettings(GameOptions* options, bool* firstStart) {
+    *firstStart = false;
     const std::filesystem::path path = SettingsFile::DefaultPath();
     if (path.empty()) {
         std::fprintf(stderr, "olmadra: neither XDG_CONFIG_HOME nor HOME is set; the settings are not kept\n");
@@ -14,6 +15,7 @@ Settings LoadPlayerSettings(GameOptions* options) {
     for (const std::string& note : loaded.notes)
         std::fprintf(stderr, "olmadra: %s\n", note.c_str());
     if (!loaded.exists) {
+        *firstStart = true;
         std::string message;
         if (!SettingsFile::Save(loaded.settings, path, &message))
             std::fprintf(stderr, "olmadra: %s\n", message.c_str());

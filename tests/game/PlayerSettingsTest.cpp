@@ -84,7 +84,9 @@ TEST_F(PlayerSettingsTest, TheFrameRateCapAppliesOnlyWhereTheCommandLineSaysNoth
         GameOptions options;
         options.maxFps = c.maxFps;
         options.unpaced = c.unpaced;
-        const Settings settings = LoadPlayerSettings(&options);
+        bool firstStart = true;
+        const Settings settings = LoadPlayerSettings(&options, &firstStart);
+        EXPECT_FALSE(firstStart);
         EXPECT_EQ(settings.display.fpsCap, 30);
         EXPECT_EQ(options.maxFps, c.expected) << c.what;
     }
