@@ -8,26 +8,8 @@
 
 namespace {
 
-/// A frame read back from the device: RGBA rows, top first.
-struct Frame {
-    std::vector<std::uint8_t> rgba;
-    UINT width = 0;
-    UINT height = 0;
-
-    const std::uint8_t* At(UINT x, UINT y) const {
-        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-    }
-};
-
 class HelpOverlayTest : public GameFixture {
 protected:
-    Frame Render() {
-        app->RenderFrame();
-        Frame frame;
-        EXPECT_EQ(app->device->ReadBackBuffer(&frame.rgba, &frame.width, &frame.height), S_OK);
-        return frame;
-    }
-
     /// F1 pressed and released; the game does not advance, so the frames compare.
     void PressF1() {
         Post(WM_KEYDOWN, VK_F1);

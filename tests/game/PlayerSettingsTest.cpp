@@ -19,13 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 /// Points XDG_CONFIG_HOME at a fresh scratch folder for the test and back afterwards.
 class PlayerSettingsTest : public ::testing::Test {
 protected:
@@ -58,8 +51,8 @@ protected:
                                     std::string(OLMADRA_GAME_EXE) + "' " + arguments + " >'" +
                                     outFile.string() + "' 2>'" + errFile.string() + "'";
         const int status = std::system(command.c_str());
-        *out = ReadFile(outFile);
-        *err = ReadFile(errFile);
+        *out = scratch::Read(outFile);
+        *err = scratch::Read(errFile);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -120,7 +113,7 @@ TEST_F(PlayerSettingsTest, ACorruptFileIsReportedInOneLineAndKeptWhileTheGamePla
         EXPECT_NE(line.find("kept as " + SettingsPath().string() + ".bad"), std::string::npos) << line;
     }
     EXPECT_EQ(settingsLines, 1) << err;
-    EXPECT_EQ(ReadFile(SettingsPath().string() + ".bad"), corrupt);
+    EXPECT_EQ(scratch::Read(SettingsPath().string() + ".bad"), corrupt);
     EXPECT_EQ(SettingsFile::Load(SettingsPath()).settings, Settings{}) << "a fresh file with the defaults";
 }
 

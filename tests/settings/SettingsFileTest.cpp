@@ -10,21 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <sys/resource.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 /// A fresh folder for one test's settings file.
 fs::path Folder(const std::string& name) {
@@ -55,7 +46,7 @@ TEST(SettingsFileTest, WhatIsSavedLoadsBackTheSame) {
         const SettingsFile::Loaded loaded = SettingsFile::Load(path);
         EXPECT_TRUE(loaded.exists);
         EXPECT_TRUE(loaded.notes.empty()) << loaded.notes.front();
-        EXPECT_EQ(loaded.settings, settings) << ReadFile(path);
+        EXPECT_EQ(loaded.settings, settings) << scratch::Read(path);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1)
         << "no temporary file stays beside the settings";
@@ -97,7 +88,7 @@ TEST(SettingsFileTest, ACorruptFileIsKeptAsBadWithOneLineAndTheDefaultsApply) {
         EXPECT_NE(loaded.notes[0].find("kept as " + path.string() + ".bad"), std::string::npos)
             << loaded.notes[0];
         EXPECT_EQ(loaded.notes[0].find('\n'), std::string::npos) << loaded.notes[0];
-        EXPECT_EQ(ReadFile(path.string() + ".bad"), c.bytes) << c.what;
+        EXPECT_EQ(scratch::Read(path.string() + ".bad"), c.bytes) << c.what;
     }
 }
 
@@ -107,8 +98,8 @@ TEST(SettingsFileTest, ASecondBadFileDoesNotReplaceTheFirst) {
     SettingsFile::Load(folder / "settings.toml");
     scratch::Write("twice/settings.toml", "second [");
     const SettingsFile::Loaded loaded = SettingsFile::Load(folder / "settings.toml");
-    EXPECT_EQ(ReadFile(folder / "settings.toml.bad"), "first [");
-    EXPECT_EQ(ReadFile(folder / "settings.toml.bad.2"), "second [");
+    EXPECT_EQ(scratch::Read(folder / "settings.toml.bad"), "first [");
+    EXPECT_EQ(scratch::Read(folder / "settings.toml.bad.2"), "second [");
     ASSERT_EQ(loaded.notes.size(), 1u);
     EXPECT_NE(loaded.notes[0].find("settings.toml.bad.2"), std::string::npos) << loaded.notes[0];
 }
@@ -192,11 +183,11 @@ TEST(SettingsFileTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
     const fs::path path = folder / "settings.toml";
     std::string message;
     ASSERT_TRUE(SettingsFile::Save(Settings{}, path, &message)) << message;
-    const std::string before = ReadFile(path);
+    const std::string before = scratch::Read(path);
 
     EXPECT_EXIT(SaveUnderAFileSizeLimit(path), ::testing::ExitedWithCode(0),
                 "cannot write the settings .*settings.toml: File too large");
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(scratch::Read(path), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 
     // A folder where the file should go: the finished temporary file cannot be renamed.
