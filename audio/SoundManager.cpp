@@ -1,5 +1,7 @@
 #include "audio/SoundManager.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -169,6 +171,17 @@ void SoundManager::PlayEffect(const std::string& name) {
         return;
     }
     Mix_PlayChannel(currentEffect, chunk, 0);
+}
+
+void SoundManager::SetVolumes(int musicPercent, int effectsPercent) {
+    if (!audioOpen) {
+        return;
+    }
+    const auto scale = [](int percent) { return std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100; };
+    Mix_VolumeMusic(scale(musicPercent));
+    for (int slot = 0; slot < EffectSlots; ++slot) {
+        Mix_Volume(slot, scale(effectsPercent));
+    }
 }
 
 void SoundManager::UpdateEffects() {

@@ -36,6 +36,9 @@ public:
     void UpdateEffects();
     /// Halts the music, if any is loaded.
     void StopMusic();
+    /// Sets the loudness of the music and of every effect slot, in percent of full scale (clamped
+    /// to 0..100); it holds for sounds played later too. Without an audio device nothing changes.
+    void SetVolumes(int musicPercent, int effectsPercent);
 
 private:
     bool audioOpen;                                     ///< this manager holds the shared audio device

@@ -190,6 +190,7 @@ HRESULT GameApp::RenderFrame() {
     DrawStatusText();
     if (viewer.enabled)
         viewer.DrawModel();
+    help.Draw(device, m_pFont, backBufferDesc.Width, backBufferDesc.Height);
     device->EndScene();
     return S_OK;
 }
@@ -249,6 +250,8 @@ LRESULT GameApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             PaintLoadingText(hwnd, "Loading... Please wait");
         break;
     case WM_KEYDOWN:
+        if (wParam == VK_F1)
+            help.Toggle();
         if (!match)
             break;
         if (wParam == VK_SPACE)

@@ -7,6 +7,7 @@
 // the bodies between their last two ticks. Single-threaded: everything runs on the loop thread.
 #include "audio/SoundManager.h"
 #include "camera/OrbitCamera.h"
+#include "game/HelpOverlay.h"
 #include "game/HudElement.h"
 #include "game/KeyState.h"
 #include "game/MeshBody.h"
@@ -149,6 +150,7 @@ public:
     std::array<D3DXMATRIX, kBodyCount> previousPoses{}; ///< the match's poses one tick before
     std::string bodyLoadError;                          ///< why the first body that failed did
     SoundManager sound;                                 ///< music and effects
+    HelpOverlay help;                                   ///< the list of controls; F1 shows and hides it
     ModelViewer viewer;            ///< animated model behind the camera's target; one pass per shot
     HudElement<1> gaugeFrame;      ///< "./int/powergage.tga" at (0, 420)
     HudElement<1> gaugeBar;        ///< "./int/powergagebar.tga" at (0, 420), cropped by gauge

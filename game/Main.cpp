@@ -7,6 +7,8 @@
 // Exit status: 0 after a run; 1 when the game cannot start or an output cannot be written; 2 for a
 // bad command line, input file or output path, before any window opens.
 #include "game/GameSession.h"
+#include "game/MediaFolder.h"
+#include "game/PlayerSettings.h"
 #include "replay/InputScript.h"
 
 #include <cstdio>
@@ -31,6 +33,12 @@ int main(int argc, char** argv) {
         std::fputs(GameOptions::Usage().c_str(), stdout);
         return 0;
     }
+    if (!EnterMediaFolder(&options, &message)) {
+        std::fprintf(stderr, "olmadra: %s\n", message.c_str());
+        return kRunFailed;
+    }
+    bool firstStart = false;
+    const Settings settings = LoadPlayerSettings(&options, &firstStart);
     InputScript script;
     if (!options.play.empty() && !InputScript::Load(options.play, &script, &message)) {
         std::fprintf(stderr, "olmadra: %s\n", message.c_str());
@@ -52,6 +60,9 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         GameSession game(options, options.play.empty() ? nullptr : &script, std::move(seat));
+        ApplyAudioSettings(settings.audio, &game.sound);
+        if (firstStart && options.play.empty())
+            game.help.Show(); // the controls once for a new player; a played run shows what it plays
         const HRESULT created = game.Create(GetModuleHandleA(nullptr));
         if (FAILED(created)) {
             std::fprintf(stderr, "olmadra: the game could not start (error 0x%08X)\n",

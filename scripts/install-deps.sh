@@ -9,11 +9,13 @@ PACKAGES=(
   # platform libraries
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl1
   libbullet-dev libpugixml-dev libstb-dev libfreetype-dev libfontconfig-dev fonts-liberation2
-  zlib1g-dev libimgui-dev libcli11-dev libenet-dev
+  zlib1g-dev libimgui-dev libcli11-dev libenet-dev libtomlplusplus-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev
   # the focus test: a virtual X display, a second X window and synthetic key presses
   xvfb xdotool x11-utils
+  # the install test: desktop entry and AppStream validators, the Debian package tools
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

@@ -330,3 +330,21 @@ TEST_F(SoundManagerTest, TheDeviceStaysOpenWhileAnyManagerLives) {
     second.PlayEffect("sound1");
     EXPECT_NE(Mix_Playing(0), 0);
 }
+
+TEST_F(SoundManagerTest, VolumesInPercentHoldForTheMusicAndEverySlot) {
+    struct Case {
+        int music, effects;
+        int mixerMusic, mixerEffects; ///< on the mixer's scale 0..MIX_MAX_VOLUME
+    };
+    SoundManager sound;
+    for (const Case& c : {Case{100, 100, MIX_MAX_VOLUME, MIX_MAX_VOLUME}, Case{50, 25, 64, 32},
+                          Case{0, 0, 0, 0}, Case{-5, 300, 0, MIX_MAX_VOLUME}}) {
+        sound.SetVolumes(c.music, c.effects);
+        sound.PlayMusic("music1");
+        sound.PlayEffect("sound1");
+        EXPECT_EQ(Mix_VolumeMusic(-1), c.mixerMusic) << c.music;
+        for (int slot = 0; slot < SoundManager::EffectSlots; ++slot) {
+            EXPECT_EQ(Mix_Volume(slot, -1), c.mixerEffects) << c.effects << " slot " << slot;
+        }
+    }
+}

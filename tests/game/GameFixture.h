@@ -12,10 +12,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+/// A frame read back from the device: RGBA rows, top first.
+struct Frame {
+    std::vector<std::uint8_t> rgba;
+    UINT width = 0;
+    UINT height = 0;
+
+    const std::uint8_t* At(UINT x, UINT y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
+};
 
 /// A message box as the game showed it.
 struct ShownBox {
@@ -119,6 +131,14 @@ protected:
         change(snapshot);
         app->match->Restore(snapshot);
         app->SyncBodyPoses();
+    }
+
+    /// Renders the current state and reads it back.
+    Frame Render() {
+        app->RenderFrame();
+        Frame frame;
+        EXPECT_EQ(app->device->ReadBackBuffer(&frame.rgba, &frame.width, &frame.height), S_OK);
+        return frame;
     }
 
     RecordingDevice* Recording() const { return dynamic_cast<RecordingDevice*>(app->device); }

@@ -10,17 +10,6 @@
 
 namespace {
 
-/// A frame read back from the device: RGBA rows, top first.
-struct Frame {
-    std::vector<std::uint8_t> rgba;
-    UINT width = 0;
-    UINT height = 0;
-
-    const std::uint8_t* At(UINT x, UINT y) const {
-        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-    }
-};
-
 /// Bounds of the pixels that differ between two frames (inclusive), and whether they are red.
 struct Change {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
@@ -52,16 +41,7 @@ Change Compare(const Frame& a, const Frame& b) {
 
 } // namespace
 
-class GameHudTest : public GameFixture {
-protected:
-    /// Renders the current state and reads it back.
-    Frame Render() {
-        app->RenderFrame();
-        Frame frame;
-        EXPECT_EQ(app->device->ReadBackBuffer(&frame.rgba, &frame.width, &frame.height), S_OK);
-        return frame;
-    }
-};
+class GameHudTest : public GameFixture {};
 
 TEST_F(GameHudTest, QuadsAreBuiltFromTheTexturesSizes) {
     ASSERT_EQ(Start(), S_OK);
