@@ -7,6 +7,7 @@
 // the bodies between their last two ticks. Single-threaded: everything runs on the loop thread.
 #include "audio/SoundManager.h"
 #include "camera/OrbitCamera.h"
+#include "game/ComputerSeat.h"
 #include "game/HudElement.h"
 #include "game/KeyState.h"
 #include "game/MeshBody.h"
@@ -125,6 +126,7 @@ public:
     Direct3DTexture* boardTexture = nullptr;            ///< "10.bmp" on tiles and cubes; owned; may be null
     std::shared_ptr<const BodyShapes> shapes;           ///< the bodies' collision shapes, made once
     std::unique_ptr<Match> match;                       ///< the match played; null until the bodies load
+    std::unique_ptr<ComputerSeat> computer;             ///< the computer's sides; null: players on both
     KeyState keys;                                      ///< keys polled this tick
     bool fixedTicks = false;                            ///< one tick per drawn frame, drawn as it stands
     TickClock tickClock;                                ///< real time into ticks when fixedTicks is unset

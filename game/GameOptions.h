@@ -1,6 +1,10 @@
 #pragma once
 // The game's command line. Without options the game runs as a player starts it; the options
 // serve tests, recorded matches and headless runs.
+#include "ai/ComputerLevel.h"
+
+#include <cstdint>
+#include <optional>
 #include <string>
 
 /// Options of the olmadra executable.
@@ -14,6 +18,10 @@ struct GameOptions {
     std::string play;          ///< input file played in place of the keyboard and mouse; empty: none
     std::string record;        ///< input file that receives everything the player did; empty: none
     bool help = false;         ///< print the usage and exit
+    std::optional<ComputerLevel>
+        red; ///< the computer plays RED at this level (--red cpu[:LEVEL]); none: a player
+    std::optional<ComputerLevel> blue; ///< the computer plays BLUE at this level (--blue cpu[:LEVEL])
+    std::uint64_t seed = 1;            ///< seeds the computer players (--seed N)
 
     /// Reads argv[1..argc-1]. False, with *message saying what is wrong, for an unknown option,
     /// a missing or bad value; the fields read so far stay set.
