@@ -30,9 +30,9 @@ struct Hand {
 
 /// What a level searches and how steady it plays.
 struct Budget {
-    int screened;    ///< candidates played once, exactly
-    int finalists;   ///< best screened candidates played again under noise
-    int trials;      ///< noisy plays per finalist (the same noise draws for every candidate)
+    int screened;    ///< candidates glanced at once, exactly
+    int finalists;   ///< best screened candidates glanced at again under noise
+    int trials;      ///< noisy glances per finalist (the same noise draws for every candidate)
     int refinements; ///< variants around the best finalist, played under the same noise
     Hand hand;       ///< execution noise
 };
@@ -62,9 +62,9 @@ constexpr float kLobFewestTicks = 20.0f;
 constexpr float kLobMostTicks = 70.0f;
 constexpr float kMoveHighest = 0.7f;
 constexpr float kMoveMostTicks = 40.0f;
-/// The limits any aim is held to.
+/// The elevations a shaken aim is held to.
 constexpr float kLowestAim = -0.2f;
-constexpr float kHighestAim = 1.2f;
+constexpr float kHighestAim = 1.4f;
 
 /// Worth of an outcome to the side to play before the shot: stones falling count as down.
 constexpr double kWin = 10000.0;
