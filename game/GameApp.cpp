@@ -155,10 +155,12 @@ void GameApp::Tick() {
     ReadKeys();
     for (int i = 0; i < kBodyCount; ++i)
         previousPoses[static_cast<std::size_t>(i)] = match->Pose(i);
-    TickMatch({SelectionKey(), !rightDrag});
+    TickMatch({computer ? computer->SelectionKey(SelectionKey()) : SelectionKey(), !rightDrag});
     SyncBodyPoses();
     if (!rightDrag)
         FollowSelectedStone();
+    if (computer)
+        computer->AfterTick(*this);
     RequestPreview();
     sound.UpdateEffects();
 }
@@ -168,6 +170,8 @@ HRESULT GameApp::RenderFrame() {
         SyncBodyPoses(tickClock.Alpha());
         if (!rightDrag)
             FollowSelectedStone();
+        if (computer)
+            computer->PointCamera(*this);
     }
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x000000FF, 1.0f, 0);
     if (viewer.enabled) {

@@ -8,6 +8,7 @@
 #include "audio/SoundManager.h"
 #include "camera/OrbitCamera.h"
 #include "game/HelpOverlay.h"
+#include "game/ComputerSeat.h"
 #include "game/HudElement.h"
 #include "game/KeyState.h"
 #include "game/MeshBody.h"
@@ -143,6 +144,7 @@ public:
     std::shared_ptr<const BodyShapes> shapes;           ///< the bodies' collision shapes, made once
     std::unique_ptr<Match> match;                       ///< the match played; null until the bodies load
     std::unique_ptr<ShotPreview> preview;               ///< the shot preview while it is on; null when off
+    std::unique_ptr<ComputerSeat> computer;             ///< the computer's sides; null: players on both
     KeyState keys;                                      ///< keys polled this tick
     bool fixedTicks = false;                            ///< one tick per drawn frame, drawn as it stands
     TickClock tickClock;                                ///< real time into ticks when fixedTicks is unset

@@ -171,4 +171,6 @@ void GameApp::DrawStatusText() {
         DrawLine(4.0f, y, kBlue, "TURN IS BLUE");
     else
         DrawLine(4.0f, y, kRed, "TURN IS RED");
+    if (computer)
+        DrawLine(4.0f, y - 20.0f, match->BlueTurn() ? kBlue : kRed, computer->StatusLine().c_str());
 }

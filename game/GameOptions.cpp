@@ -88,6 +88,20 @@ void declareOptions(CLI::App& app, GameOptions* options) {
         ->option_text("[PORT]");
     app.add_option("--join", options->join, "join the network match at HOST[:PORT] and play BLUE")
         ->option_text("HOST[:PORT]");
+    for (auto [name, level] : {std::pair{"--red", &options->red}, std::pair{"--blue", &options->blue}})
+        app.add_option_function<std::string>(
+               name,
+               [name, level](const std::string& value) {
+                   *level = ParseComputerPolicy(value);
+                   if (!*level)
+                       throw CLI::ValidationError(
+                           std::string(name) + " takes cpu, cpu:easy, cpu:normal, cpu:hard or random, not " +
+                           value);
+               },
+               std::string("the computer plays ") + (name[2] == 'r' ? "RED" : "BLUE") +
+                   " (LEVEL easy, normal or hard; default normal)")
+            ->option_text("cpu[:LEVEL]");
+    app.add_option("--seed", options->seed, "seeds the computer players")->option_text("N");
 
     app.footer(std::string("An input file has one event per line; \"#\" starts a comment:\n"
                            "  <frame> down|up <key>\n"

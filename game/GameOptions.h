@@ -1,6 +1,10 @@
 #pragma once
 // The game's command line. Without options the game runs as a player starts it; the options
 // serve tests, recorded matches and headless runs.
+#include "ai/ComputerLevel.h"
+
+#include <cstdint>
+#include <optional>
 #include <string>
 
 /// Options of the olmadra executable.
@@ -17,6 +21,10 @@ struct GameOptions {
     bool host = false;         ///< host a network match and play RED (--host [PORT])
     std::string hostPort;      ///< the port --host listens on; empty: the default port
     std::string join;          ///< "HOST[:PORT]" of a network match to play BLUE in; empty: none
+    std::optional<ComputerLevel>
+        red; ///< the computer plays RED at this level (--red cpu[:LEVEL]); none: a player
+    std::optional<ComputerLevel> blue; ///< the computer plays BLUE at this level (--blue cpu[:LEVEL])
+    std::uint64_t seed = 1;            ///< seeds the computer players (--seed N)
 
     /// Reads argv[1..argc-1]. False, with *message saying what is wrong, for an unknown option,
     /// a missing or bad value; the fields read so far stay set.

@@ -47,6 +47,8 @@ GameSession::GameSession(const GameOptions& runOptions, const InputScript* playS
     fixedTicks = options.FixedFrameTime();
     if (playScript)
         player = std::make_unique<InputPlayer>(*playScript);
+    if (options.red || options.blue)
+        computer = std::make_unique<ComputerSeat>(options.red, options.blue, options.seed);
     // The settings dialog's frames count like the game's, and its input is played and recorded.
     modalHooks.drawEveryPass = options.FixedFrameTime();
     modalHooks.frameDrawn = [this] { FrameDrawn(); };
@@ -106,7 +108,10 @@ void GameSession::FrameDrawn() {
         numberedScreenshotFailed = true;
     if (player)
         player->InjectFrame(static_cast<std::uint32_t>(framesRendered), window);
-    if (atLimit) {
+    // A played run between two computers ends by itself a little after the win.
+    const bool computersDone = computer && match && options.FixedFrameTime() && computer->RunOver(*match);
+    if (atLimit || (computersDone && !closing)) {
+        closing = true;
         if (seat)
             seat->Finish(result);
         PostMessageA(window, WM_CLOSE, 0, 0);

@@ -78,6 +78,7 @@ private:
     std::uint32_t framesUpdated = 0;     ///< ticks played so far
     int framesRendered = 0;
     bool numberedScreenshotFailed = false;
+    bool closing = false;                ///< the run's own WM_CLOSE is posted
     std::vector<std::uint8_t> lastFrame; ///< RGBA rows of the last kept frame
     UINT lastWidth = 0;
     UINT lastHeight = 0;

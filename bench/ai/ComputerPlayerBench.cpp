@@ -1,0 +1,74 @@
+// The computer player on the generated media's shapes, from the start board at rest: a glance at
+// a lob across the board and at a gentle move (what one candidate of a search costs), the exact
+// outcome of a shot, and whole decisions per level on one thread and on two.
+#include "ai/ComputerPlayer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::shared_ptr<const BodyShapes> Shapes() {
+    static std::string error;
+    static const std::shared_ptr<const BodyShapes> shapes = BodyShapes::Load(OLMADRA_MEDIA_DIR, &error);
+    return shapes;
+}
+
+const MatchSnapshot& Start() {
+    static const MatchSnapshot start = [] {
+        Match match(Shapes());
+        while (!match.AtRest())
+            match.Tick();
+        return match.Snapshot();
+    }();
+    return start;
+}
+
+/// Arguments: elevation in hundredths of a radian, charging ticks, SimulationEnd.
+void BM_SimulatePlan(benchmark::State& state) {
+    if (!Shapes()) {
+        state.SkipWithError("the media's shapes cannot be loaded");
+        return;
+    }
+    const ShotPlan plan{4, AimEye(RedStart(4), 0.0f, static_cast<float>(state.range(0)) / 100.0f),
+                        static_cast<std::int32_t>(state.range(1))};
+    const auto end = static_cast<SimulationEnd>(state.range(2));
+    long ticks = 0;
+    for (auto _ : state)
+        ticks += SimulatePlan(Shapes(), Start(), plan, end).ticks;
+    state.counters["ticks"] =
+        benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SimulatePlan)
+    ->ArgNames({"elevation", "charge", "end"})
+    ->Args({80, 45, static_cast<int>(SimulationEnd::Glance)})
+    ->Args({20, 10, static_cast<int>(SimulationEnd::Glance)})
+    ->Args({80, 45, static_cast<int>(SimulationEnd::Rest)})
+    ->Unit(benchmark::kMillisecond);
+
+/// Arguments: ComputerLevel, threads.
+void BM_Decide(benchmark::State& state) {
+    if (!Shapes()) {
+        state.SkipWithError("the media's shapes cannot be loaded");
+        return;
+    }
+    const ComputerPlayer player(Shapes(), static_cast<ComputerLevel>(state.range(0)), 7,
+                                static_cast<int>(state.range(1)));
+    long simulations = 0;
+    for (auto _ : state)
+        simulations += player.Decide(Start()).simulations;
+    state.counters["simulations"] =
+        benchmark::Counter(static_cast<double>(simulations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Decide)
+    ->ArgNames({"level", "threads"})
+    ->Args({static_cast<int>(ComputerLevel::Easy), 1})
+    ->Args({static_cast<int>(ComputerLevel::Normal), 1})
+    ->Args({static_cast<int>(ComputerLevel::Hard), 1})
+    ->Args({static_cast<int>(ComputerLevel::Hard), 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace

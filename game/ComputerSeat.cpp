@@ -1,0 +1,143 @@
+#include "game/ComputerSeat.h"
+
+#include "game/GameApp.h"
+#include "platform/gfx/Direct3DDevice.h"
+
+#include <algorithm>
+
+namespace {
+
+std::size_t Index(Side side) {
+    return static_cast<std::size_t>(side);
+}
+
+const char* SideName(Side side) {
+    return side == Side::Red ? "RED" : "BLUE";
+}
+
+} // namespace
+
+ComputerSeat::ComputerSeat(std::optional<ComputerLevel> red, std::optional<ComputerLevel> blue,
+                           std::uint64_t seed)
+    : levels{red, blue}, seed(seed) {}
+
+ComputerSeat::~ComputerSeat() {
+    if (search.valid())
+        search.wait();
+}
+
+const ComputerPlayer* ComputerSeat::PlayerOf(Side side) const {
+    return players[Index(side)].get();
+}
+
+std::int32_t ComputerSeat::SelectionKey(std::int32_t heldKey) const {
+    return phase == Phase::Selecting ? decision.plan.stone : heldKey;
+}
+
+void ComputerSeat::StartThinking(const Match& match) {
+    side = match.SideToPlay();
+    const MatchSnapshot snapshot = match.Snapshot();
+    searchTick = snapshot.tick;
+    restTicks = snapshot.restTicks;
+    actTick = searchTick + kThinkTicks;
+    const ComputerPlayer* player = PlayerOf(side);
+    search = std::async(std::launch::async, [player, snapshot] { return player->Decide(snapshot); });
+    phase = Phase::Thinking;
+}
+
+void ComputerSeat::TakeDecision(const Match& match) {
+    decision = search.get();
+    const MatchSnapshot now = match.Snapshot();
+    const bool restedAllAlong = now.restTicks - restTicks == now.tick - searchTick;
+    const bool sameBoard = restedAllAlong && match.SideToPlay() == side &&
+                           match.GetWinner() == Winner::None && !match.Charging();
+    phase = sameBoard ? Phase::Selecting : Phase::Waiting;
+}
+
+void ComputerSeat::AfterTick(GameApp& game) {
+    Match& match = *game.match;
+    if (match.GetWinner() == Winner::None)
+        winTick = 0;
+    else if (winTick == 0)
+        winTick = match.Ticks();
+    if (game.shapes != shapes) {
+        // A new device made new shapes: players on them, and nothing searched on the old ones.
+        if (search.valid())
+            search.wait();
+        search = {};
+        shapes = game.shapes;
+        for (const Side s : {Side::Red, Side::Blue})
+            players[Index(s)] =
+                levels[Index(s)] && shapes
+                    ? std::make_unique<ComputerPlayer>(shapes, *levels[Index(s)], seed + Index(s))
+                    : nullptr;
+        phase = Phase::Waiting;
+    }
+    switch (phase) {
+    case Phase::Waiting:
+        if (match.AtRest() && match.GetWinner() == Winner::None && !match.Charging() &&
+            PlayerOf(match.SideToPlay()))
+            StartThinking(match);
+        break;
+    case Phase::Thinking:
+        if (match.Ticks() >= actTick)
+            TakeDecision(match);
+        break;
+    case Phase::Selecting:
+        swingFrom = NxVec3(game.camera.Eye().x, game.camera.Eye().y, game.camera.Eye().z);
+        phaseTicks = 0;
+        phase = Phase::Swinging;
+        PointCamera(game);
+        break;
+    case Phase::Swinging:
+        PointCamera(game);
+        if (++phaseTicks < kSwingTicks)
+            break;
+        match.StartCharging();
+        phaseTicks = 0;
+        phase = Phase::Charging;
+        if (decision.plan.chargeTicks == 0)
+            Fire(game);
+        break;
+    case Phase::Charging:
+        PointCamera(game);
+        if (++phaseTicks >= static_cast<std::uint32_t>(decision.plan.chargeTicks))
+            Fire(game);
+        break;
+    }
+}
+
+void ComputerSeat::PointCamera(GameApp& game) const {
+    if (phase != Phase::Swinging && phase != Phase::Charging)
+        return;
+    const float t =
+        phase == Phase::Charging ? 1.0f : std::min(1.0f, static_cast<float>(phaseTicks + 1) / kSwingTicks);
+    const float eased = t * t * (3.0f - 2.0f * t);
+    const NxVec3 eye = t >= 1.0f ? decision.plan.eye : swingFrom + (decision.plan.eye - swingFrom) * eased;
+    const NxVec3 stone = game.match->Position(StoneBody(side, decision.plan.stone));
+    const D3DXVECTOR3 cameraEye(eye.x, eye.y, eye.z);
+    const D3DXVECTOR3 target(stone.x, stone.y + 5.0f, stone.z);
+    game.camera.SetEyeAndTarget(&cameraEye, &target);
+    if (game.device)
+        game.device->SetTransform(D3DTS_VIEW, game.camera.ViewMatrix());
+}
+
+void ComputerSeat::Fire(GameApp& game) {
+    PointCamera(game);
+    game.FireShot();
+    phase = Phase::Waiting;
+}
+
+bool ComputerSeat::RunOver(const Match& match) const {
+    return levels[0] && levels[1] && winTick != 0 && match.Ticks() >= winTick + kEndTicks;
+}
+
+std::string ComputerSeat::StatusLine() const {
+    std::string line;
+    for (const Side s : {Side::Red, Side::Blue})
+        line += std::string(SideName(s)) + " " +
+                (levels[Index(s)] ? ComputerPolicyName(*levels[Index(s)]) : std::string("player")) + "  ";
+    if (phase == Phase::Thinking)
+        line += std::string(SideName(side)) + " is thinking...";
+    return line;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The computer at the board: plays the sides the command line gives it through the game's own
+// controls. When the board rests with a computer side to play it starts a search on worker
+// threads and lets the game run on; at a tick fixed by the match (the rest tick + kThinkTicks,
+// waiting there for the search if it is late, so a played run decides the same on any machine)
+// it holds the planned stone's key for a tick, swings the camera's eye to the planned eye point,
+// charges for the planned ticks and fires through GameApp::FireShot.
+#include "ai/ComputerPlayer.h"
+
+#include <array>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+
+class GameApp;
+
+class ComputerSeat {
+public:
+    /// Ticks from the rest to the stone's selection: the search's time (0.5 s).
+    static constexpr std::uint32_t kThinkTicks = 30;
+    /// Ticks the camera takes to swing to the aim (0.5 s).
+    static constexpr std::uint32_t kSwingTicks = 30;
+    /// Ticks a run with the computer on both sides goes on after the win before it ends (3 s).
+    static constexpr std::uint32_t kEndTicks = 180;
+
+    /// The computer plays red and blue where a level is given; its players draw from seed (BLUE's
+    /// from seed + 1).
+    ComputerSeat(std::optional<ComputerLevel> red, std::optional<ComputerLevel> blue, std::uint64_t seed);
+    /// Waits for a search still running.
+    ~ComputerSeat();
+    ComputerSeat(const ComputerSeat&) = delete;
+    ComputerSeat& operator=(const ComputerSeat&) = delete;
+
+    /// Before the game's match tick: the stone key the computer holds this tick, else heldKey.
+    std::int32_t SelectionKey(std::int32_t heldKey) const;
+    /// After the game's match tick and its camera follow: starts a search when the board has come
+    /// to rest with a computer side to play, takes the decision at its tick, moves the camera and
+    /// charges and fires through game's controls.
+    void AfterTick(GameApp& game);
+    /// While the computer aims: points game's camera from its eye along the swing at the stone.
+    /// Called after every camera follow (also between ticks).
+    void PointCamera(GameApp& game) const;
+
+    /// True when the computer plays both sides and a side won kEndTicks ago or more.
+    bool RunOver(const Match& match) const;
+    /// The HUD line: which level plays which side, and whether the computer thinks now.
+    std::string StatusLine() const;
+
+private:
+    enum class Phase {
+        Waiting,   ///< for a resting board with a computer side to play
+        Thinking,  ///< the search runs; the decision is taken at actTick
+        Selecting, ///< the next tick holds the planned stone's key
+        Swinging,  ///< the camera's eye moves to the planned eye point
+        Charging,  ///< the gauge rises for the planned ticks, then the shot
+    };
+
+    /// The player of side, or null for a human side.
+    const ComputerPlayer* PlayerOf(Side side) const;
+    /// Starts the search of the side to play on a resting board.
+    void StartThinking(const Match& match);
+    /// Takes the decision (waiting for the search); back to Waiting unless the board has rested
+    /// all along since the search started (no shot, restart or new world) with the same side to
+    /// play.
+    void TakeDecision(const Match& match);
+    /// Aims the camera at plan's eye point and fires through the game.
+    void Fire(GameApp& game);
+
+    std::array<std::optional<ComputerLevel>, 2> levels; ///< by Side
+    std::uint64_t seed;
+    std::shared_ptr<const BodyShapes> shapes; ///< the shapes the players were made on
+    std::array<std::unique_ptr<ComputerPlayer>, 2> players;
+    Phase phase = Phase::Waiting;
+    std::future<ComputerDecision> search;
+    std::uint32_t searchTick = 0; ///< match tick the search started at, the board at rest
+    std::uint32_t restTicks = 0;  ///< the match's rest count then
+    std::uint32_t actTick = 0;    ///< match tick of the decision; the next one selects the stone
+    std::uint32_t phaseTicks = 0; ///< ticks spent in the present phase
+    ComputerDecision decision;
+    Side side = Side::Red;     ///< the side the decision is for
+    NxVec3 swingFrom{};        ///< the camera's eye when the swing began
+    std::uint32_t winTick = 0; ///< match tick when a side was first seen winning; 0: none yet
+};

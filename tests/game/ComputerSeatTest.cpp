@@ -1,0 +1,112 @@
+// The computer at the board: it plays its plan through the game's own controls at ticks the
+// match fixes, shows itself on the HUD line, comes from the command line, and two computers play
+// a match to its end.
+#include "GameFixture.h"
+#include "game/GameOptions.h"
+
+#include <optional>
+
+class ComputerSeatTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        ASSERT_EQ(Start(), S_OK);
+    }
+
+    /// Runs frames one by one until the match's board rests; false when it does not in limit.
+    bool FramesUntilRest(int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            if (app->match->AtRest())
+                return true;
+            Frames(1);
+        }
+        return app->match->AtRest();
+    }
+
+    NxVec3 CameraEye() const {
+        const D3DXVECTOR3 eye = app->camera.Eye();
+        return {eye.x, eye.y, eye.z};
+    }
+};
+
+TEST_F(ComputerSeatTest, PlaysItsPlanThroughTheGamesControlsAsPredicted) {
+    app->computer = std::make_unique<ComputerSeat>(ComputerLevel::Easy, std::nullopt, 5);
+    ASSERT_TRUE(FramesUntilRest());
+    // The seat sees the rest after this tick, as the test does now: the same board, the same seed.
+    const std::uint32_t restTick = app->match->Ticks();
+    const ComputerDecision expected =
+        ComputerPlayer(app->shapes, ComputerLevel::Easy, 5).Decide(app->match->Snapshot());
+    Frames(1);
+    EXPECT_NE(app->computer->StatusLine().find("RED is thinking"), std::string::npos)
+        << app->computer->StatusLine();
+
+    // Thinking ends at the rest tick + kThinkTicks; the next tick holds the planned stone's key.
+    while (app->match->Ticks() < restTick + ComputerSeat::kThinkTicks + 1)
+        Frames(1);
+    EXPECT_EQ(app->match->SelectedStone(), expected.plan.stone);
+    EXPECT_EQ(app->match->SideToPlay(), Side::Red);
+
+    // The camera swings from the following eye to the planned eye point.
+    const NxVec3 followEye = CameraEye();
+    Frames(ComputerSeat::kSwingTicks / 2);
+    const NxVec3 midway = CameraEye();
+    EXPECT_FALSE(midway == followEye);
+    EXPECT_FALSE(midway == expected.plan.eye);
+    Frames(ComputerSeat::kSwingTicks / 2);
+    EXPECT_TRUE(CameraEye() == expected.plan.eye);
+    EXPECT_EQ(app->match->Charging(), expected.plan.chargeTicks > 0);
+
+    // The charge lasts the planned ticks; the shot passes the turn.
+    Frames(expected.plan.chargeTicks);
+    ASSERT_EQ(app->match->SideToPlay(), Side::Blue);
+    const std::uint32_t fired = app->match->Ticks();
+    ASSERT_TRUE(FramesUntilRest());
+    EXPECT_EQ(app->match->Ticks() - fired, expected.predicted.ticks);
+    EXPECT_EQ(app->match->BodyHash(), expected.predicted.bodyHash);
+
+    // BLUE is a player's: the computer waits.
+    Frames(ComputerSeat::kThinkTicks + ComputerSeat::kSwingTicks + 10);
+    EXPECT_EQ(app->match->SideToPlay(), Side::Blue);
+    EXPECT_EQ(app->computer->StatusLine(), "RED cpu:easy  BLUE player  ");
+}
+
+TEST_F(ComputerSeatTest, TwoComputersPlayAMatchToItsEndAndThenTheRunIsOver) {
+    app->computer = std::make_unique<ComputerSeat>(ComputerLevel::Normal, ComputerLevel::Easy, 31);
+    int frames = 0;
+    while (!app->computer->RunOver(*app->match) && frames < 60000) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_NE(app->match->GetWinner(), Winner::None) << "after " << frames << " frames";
+    EXPECT_TRUE(app->computer->RunOver(*app->match));
+}
+
+TEST(ComputerSeatOptionsTest, CommandLineGivesTheSidesLevelsAndTheSeed) {
+    const struct {
+        std::vector<const char*> arguments;
+        std::optional<ComputerLevel> red, blue;
+        std::uint64_t seed;
+    } cases[] = {
+        {{}, std::nullopt, std::nullopt, 1},
+        {{"--red", "cpu"}, ComputerLevel::Normal, std::nullopt, 1},
+        {{"--blue", "cpu:hard", "--seed", "31"}, std::nullopt, ComputerLevel::Hard, 31},
+        {{"--red", "cpu:easy", "--blue", "random"}, ComputerLevel::Easy, ComputerLevel::Random, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"olmadra"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        GameOptions options;
+        std::string message;
+        ASSERT_TRUE(options.Parse(static_cast<int>(argv.size()), argv.data(), &message)) << message;
+        EXPECT_EQ(options.red, c.red);
+        EXPECT_EQ(options.blue, c.blue);
+        EXPECT_EQ(options.seed, c.seed);
+    }
+    GameOptions options;
+    std::string message;
+    const char* bad[] = {"olmadra", "--red", "cpu:expert"};
+    EXPECT_FALSE(options.Parse(3, bad, &message));
+    EXPECT_NE(message.find("--red takes cpu, cpu:easy, cpu:normal, cpu:hard or random, not cpu:expert"),
+              std::string::npos)
+        << message;
+}
