@@ -7,8 +7,8 @@
 // the bodies between their last two ticks. Single-threaded: everything runs on the loop thread.
 #include "audio/SoundManager.h"
 #include "camera/OrbitCamera.h"
-#include "game/HelpOverlay.h"
 #include "game/ComputerSeat.h"
+#include "game/HelpOverlay.h"
 #include "game/HudElement.h"
 #include "game/KeyState.h"
 #include "game/MeshBody.h"
