@@ -1,7 +1,7 @@
 #include "match/BodyShapes.h"
 
 #include "physics/NxPhysicsSDK.h"
-#include "physics/PhysicsWorld.h"
+#include "physics/WorldParts.h"
 #include "xfile/D3DXLoadMeshFromX.h"
 
 #include <cmath>
@@ -55,12 +55,14 @@ std::shared_ptr<const BodyShapes> BodyShapes::FromMeshes(const std::array<D3DXMe
                 *error = std::string(body.meshFile) + ": the mesh is not loaded";
                 return nullptr;
             }
-            shape = CreateMeshShape(*shapes->sdk, mesh);
+            std::string lockFailure;
+            shape = CreateMeshShape(*shapes->sdk, mesh, &lockFailure);
             if (shape == nullptr) {
-                *error =
-                    std::string(body.meshFile) +
-                    ": the physics layer refuses this mesh (its points or triangles are out of range or not "
-                    "finite)";
+                *error = std::string(body.meshFile) +
+                         (lockFailure.empty()
+                              ? ": the physics layer refuses this mesh (its points or triangles are "
+                                "out of range or not finite)"
+                              : ": " + lockFailure);
                 return nullptr;
             }
             const MassProperties& mass = shape->getMassProperties();

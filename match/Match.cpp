@@ -3,7 +3,7 @@
 #include "match/MatchHash.h"
 #include "physics/NxActor.h"
 #include "physics/NxScene.h"
-#include "physics/PhysicsWorld.h"
+#include "physics/WorldParts.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
