@@ -31,6 +31,7 @@ const std::vector<HelpOverlay::Row>& HelpOverlay::Rows() {
         {"Right drag", "orbit the camera"},
         {"Wheel", "zoom"},
         {"Page Down", "restart after a win"},
+        {"P", "show or hide the shot preview"},
         {"F1", "show or hide this help"},
         {"F2", "device settings"},
         {"Alt+Enter", "full screen or window"},
