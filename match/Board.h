@@ -20,6 +20,10 @@ constexpr int kFirstTile = 2 * kStonesPerSide;
 constexpr int kFirstCube = kFirstTile + kBoardTiles;
 /// A stone whose world y is not greater than this is down (scene units).
 constexpr float kDownHeight = 25.0f;
+/// True for a stone standing at height y (its frame's world y): down at kDownHeight or below.
+constexpr bool IsDownAt(float y) {
+    return y <= kDownHeight;
+}
 
 /// The two sides; RED plays first.
 enum class Side : std::uint8_t { Red, Blue };

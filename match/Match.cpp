@@ -1,6 +1,5 @@
 #include "match/Match.h"
 
-#include "match/MatchHash.h"
 #include "physics/NxActor.h"
 #include "physics/NxScene.h"
 #include "physics/WorldParts.h"
@@ -164,7 +163,7 @@ NxVec3 Match::Position(int body) const {
 
 bool Match::IsDown(Side side, int stone) const {
     const int body = StoneBody(side, stone);
-    return actors[static_cast<std::size_t>(body)] == nullptr || Pose(body)._42 <= kDownHeight;
+    return actors[static_cast<std::size_t>(body)] == nullptr || IsDownAt(Pose(body)._42);
 }
 
 int Match::DownCount(Side side) const {
@@ -175,10 +174,7 @@ int Match::DownCount(Side side) const {
 }
 
 std::uint64_t Match::BodyHash() const {
-    MatchHash hash;
-    for (const D3DXMATRIX& pose : state.poses)
-        hash.Add(pose);
-    return hash.Value();
+    return PosesHash(state.poses);
 }
 
 void Match::SyncPoses() {

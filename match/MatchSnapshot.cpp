@@ -12,6 +12,13 @@ void Add(MatchHash& hash, const NxVec3& v) {
 
 } // namespace
 
+std::uint64_t PosesHash(const std::array<D3DXMATRIX, kBodyCount>& poses) {
+    MatchHash hash;
+    for (const D3DXMATRIX& pose : poses)
+        hash.Add(pose);
+    return hash.Value();
+}
+
 std::uint64_t MatchSnapshot::Hash() const {
     MatchHash hash;
     for (const NxBodyState& body : bodies) {

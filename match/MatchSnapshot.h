@@ -26,3 +26,6 @@ struct MatchSnapshot {
     /// FNV-1a over every field above, in order; equal snapshots hash equal.
     std::uint64_t Hash() const;
 };
+
+/// MatchHash of the 22 poses in board order: what a run's result line reports.
+std::uint64_t PosesHash(const std::array<D3DXMATRIX, kBodyCount>& poses);

@@ -1,7 +1,6 @@
 #include "net/NetView.h"
 
 #include "match/Match.h"
-#include "match/MatchHash.h"
 
 void NetView::Take(const MatchSnapshot& snapshot) {
     tick = snapshot.tick;
@@ -37,7 +36,7 @@ NxVec3 NetView::Position(int body) const {
 int NetView::DownCount(Side side) const {
     int down = 0;
     for (int i = 0; i < kStonesPerSide; ++i)
-        down += Position(StoneBody(side, i)).y <= kDownHeight ? 1 : 0;
+        down += IsDownAt(Position(StoneBody(side, i)).y) ? 1 : 0;
     return down;
 }
 
@@ -47,8 +46,5 @@ Shot NetView::AimShot(const NxVec3& eye) const {
 }
 
 std::uint64_t NetView::BodyHash() const {
-    MatchHash hash;
-    for (const D3DXMATRIX& pose : poses)
-        hash.Add(pose);
-    return hash.Value();
+    return PosesHash(poses);
 }
