@@ -171,6 +171,7 @@ void GameApp::DrawStatusText() {
         DrawLine(4.0f, y, kBlue, "TURN IS BLUE");
     else
         DrawLine(4.0f, y, kRed, "TURN IS RED");
+    // A line of the font and its rim above the turn line, still below the gauge.
     if (computer)
-        DrawLine(4.0f, y - 20.0f, match->BlueTurn() ? kBlue : kRed, computer->StatusLine().c_str());
+        DrawLine(4.0f, y - 28.0f, match->BlueTurn() ? kBlue : kRed, computer->StatusLine().c_str());
 }
