@@ -43,6 +43,8 @@ public:
     /// Called after every camera follow (also between ticks).
     void PointCamera(GameApp& game) const;
 
+    /// True when the computer plays side.
+    bool Plays(Side side) const { return levels[static_cast<std::size_t>(side)].has_value(); }
     /// True when the computer plays both sides and a side won kEndTicks ago or more.
     bool RunOver(const Match& match) const;
     /// The HUD line: which level plays which side, and whether the computer thinks now.

@@ -162,6 +162,7 @@ void GameApp::Tick() {
     if (computer)
         computer->AfterTick(*this);
     RequestPreview();
+    UpdateHint();
     sound.UpdateEffects();
 }
 
@@ -264,6 +265,8 @@ LRESULT GameApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             RestartMatch();
         else if (wParam == 'P' && (lParam & (1 << 30)) == 0)
             TogglePreview();
+        else if (wParam == 'H' && (lParam & (1 << 30)) == 0)
+            AskForHint();
         break;
     case WM_KEYUP:
         if (wParam == VK_SPACE && match && !match->DeadStone())

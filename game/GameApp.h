@@ -12,6 +12,7 @@
 #include "game/HudElement.h"
 #include "game/KeyState.h"
 #include "game/MeshBody.h"
+#include "game/ShotHint.h"
 #include "game/ShotPreview.h"
 #include "game/TickClock.h"
 #include "match/Match.h"
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class BitmapFont;
 
@@ -119,8 +121,23 @@ public:
     /// the side to play would fire now from the camera's eye. Called every tick.
     void RequestPreview();
     /// Draws the newest prediction: the stone's path and a cross over each stone it would bring
-    /// down. Nothing while the preview is off or has no prediction yet.
+    /// down; and the suggested shot's, in its own colour, once it is there.
     void DrawPreview();
+    /// Draws prediction's path in pathColour and its crosses.
+    void DrawPrediction(const ShotPrediction& prediction, D3DCOLOR pathColour);
+    /// Key H: asks for a suggested shot for the player to play (searched once the board rests);
+    /// again, forgets it.
+    void AskForHint();
+    /// Forgets the suggestion and the wish for one; a search still running finishes on its own.
+    void ForgetHint();
+    /// Every tick: starts the asked-for search once the board rests with a player (not the
+    /// computer) to play; forgets the suggestion once the board moves, a side wins or the turn
+    /// passes.
+    void UpdateHint();
+    /// True when the side to play is this game's player's: not the computer's, not a network peer's.
+    virtual bool PlayerToPlay() const;
+    /// The HUD line of the suggestion: searching, or its stone and power; empty when none.
+    std::string HintLine();
 
     // --- HUD --------------------------------------------------------------------------------
     /// Loads the HUD textures in order and builds their quads; on the first failure shows a box
@@ -134,25 +151,28 @@ public:
     static SIZE TextureSize(Direct3DTexture* texture);
 
     // --- Members ----------------------------------------------------------------------------
-    XMeshObject xfileMesh;                              ///< never loaded; only restored and invalidated
-    OrbitCamera camera;                                 ///< view and projection; sees every message first
-    MeshBody redStones[kStonesPerSide];                 ///< RED stones 0..4
-    MeshBody blueStones[kStonesPerSide];                ///< BLUE stones 0..4
-    MeshBody boardTiles[kBoardTiles];                   ///< the board: eight tiles of "./mesh/nemo.X"
-    MeshBody bigCubes[kBigCubes];                       ///< four cubes of "./mesh/bigcube.X" around the board
-    Direct3DTexture* boardTexture = nullptr;            ///< "10.bmp" on tiles and cubes; owned; may be null
-    std::shared_ptr<const BodyShapes> shapes;           ///< the bodies' collision shapes, made once
-    std::unique_ptr<Match> match;                       ///< the match played; null until the bodies load
-    std::unique_ptr<ShotPreview> preview;               ///< the shot preview while it is on; null when off
-    std::unique_ptr<ComputerSeat> computer;             ///< the computer's sides; null: players on both
-    KeyState keys;                                      ///< keys polled this tick
-    bool fixedTicks = false;                            ///< one tick per drawn frame, drawn as it stands
-    TickClock tickClock;                                ///< real time into ticks when fixedTicks is unset
-    int ticksThisFrame = 0;                             ///< ticks run by the last UpdateFrame
-    std::array<D3DXMATRIX, kBodyCount> previousPoses{}; ///< the match's poses one tick before
-    std::string bodyLoadError;                          ///< why the first body that failed did
-    SoundManager sound;                                 ///< music and effects
-    HelpOverlay help;                                   ///< the list of controls; F1 shows and hides it
+    XMeshObject xfileMesh;                    ///< never loaded; only restored and invalidated
+    OrbitCamera camera;                       ///< view and projection; sees every message first
+    MeshBody redStones[kStonesPerSide];       ///< RED stones 0..4
+    MeshBody blueStones[kStonesPerSide];      ///< BLUE stones 0..4
+    MeshBody boardTiles[kBoardTiles];         ///< the board: eight tiles of "./mesh/nemo.X"
+    MeshBody bigCubes[kBigCubes];             ///< four cubes of "./mesh/bigcube.X" around the board
+    Direct3DTexture* boardTexture = nullptr;  ///< "10.bmp" on tiles and cubes; owned; may be null
+    std::shared_ptr<const BodyShapes> shapes; ///< the bodies' collision shapes, made once
+    std::unique_ptr<Match> match;             ///< the match played; null until the bodies load
+    std::unique_ptr<ShotPreview> preview;     ///< the shot preview while it is on; null when off
+    std::unique_ptr<ShotHint> hint;           ///< the suggested shot asked for; null when none
+    bool hintWanted = false;                  ///< H was pressed; the search waits for a rest
+    std::vector<std::unique_ptr<ShotHint>> searchingHints; ///< forgotten, their searches still running
+    std::unique_ptr<ComputerSeat> computer;                ///< the computer's sides; null: players on both
+    KeyState keys;                                         ///< keys polled this tick
+    bool fixedTicks = false;                               ///< one tick per drawn frame, drawn as it stands
+    TickClock tickClock;                                   ///< real time into ticks when fixedTicks is unset
+    int ticksThisFrame = 0;                                ///< ticks run by the last UpdateFrame
+    std::array<D3DXMATRIX, kBodyCount> previousPoses{};    ///< the match's poses one tick before
+    std::string bodyLoadError;                             ///< why the first body that failed did
+    SoundManager sound;                                    ///< music and effects
+    HelpOverlay help;                                      ///< the list of controls; F1 shows and hides it
     ModelViewer viewer;            ///< animated model behind the camera's target; one pass per shot
     HudElement<1> gaugeFrame;      ///< "./int/powergage.tga" at (0, 420)
     HudElement<1> gaugeBar;        ///< "./int/powergagebar.tga" at (0, 420), cropped by gauge

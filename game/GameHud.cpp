@@ -11,6 +11,7 @@ namespace {
 
 constexpr D3DCOLOR kRed = 0xFFFF0000;
 constexpr D3DCOLOR kBlue = 0xFF0000FF;
+constexpr D3DCOLOR kHint = 0xFF40FF60; ///< the suggested shot, as its path is drawn
 /// Width in pixels of the black rim around the status lines.
 constexpr float kRimWidth = 2.0f;
 /// Lock attempts while the device reports it is still drawing from the surface.
@@ -174,4 +175,7 @@ void GameApp::DrawStatusText() {
     // A line of the font and its rim above the turn line, still below the gauge.
     if (computer)
         DrawLine(4.0f, y - 28.0f, match->BlueTurn() ? kBlue : kRed, computer->StatusLine().c_str());
+    // Below the banners at the top.
+    if (const std::string line = HintLine(); !line.empty())
+        DrawLine(4.0f, 64.0f, kHint, line.c_str());
 }

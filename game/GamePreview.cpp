@@ -1,11 +1,14 @@
 // The shot preview of GameApp: P switches it; while on, each tick asks for the prediction of the
 // shot the side to play would fire now, and each frame draws the newest one: the stone's path as a
-// line and a cross over every stone it would bring down.
+// line and a cross over every stone it would bring down. H asks the computer for a suggested shot,
+// drawn the same way in its own colour until the board moves again.
 #include "game/GameApp.h"
 
 #include "platform/gfx/Direct3DDevice.h"
 #include "platform/gfx/TextureStages.h"
 
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -17,6 +20,7 @@ struct LineVertex {
 };
 constexpr DWORD kLineFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 constexpr D3DCOLOR kPathColour = 0xFFFFE040;
+constexpr D3DCOLOR kHintColour = 0xFF40FF60;
 constexpr D3DCOLOR kKnockColour = 0xFFFF3030;
 /// The path is drawn this far above the stone's frame, on its way through the stone's middle.
 constexpr float kPathLift = 3.0f;
@@ -39,19 +43,84 @@ void GameApp::RequestPreview() {
     preview->Request(shapes, match->Snapshot(), match->AimShot(NxVec3(eye.x, eye.y, eye.z)));
 }
 
-void GameApp::DrawPreview() {
-    if (!preview || !match || match->DeadStone())
+void GameApp::AskForHint() {
+    if (hint || hintWanted)
+        ForgetHint();
+    else
+        hintWanted = true;
+}
+
+void GameApp::ForgetHint() {
+    hintWanted = false;
+    if (hint && hint->Searching())
+        searchingHints.push_back(std::move(hint)); // dropped once its search ends: no wait here
+    hint.reset();
+}
+
+void GameApp::UpdateHint() {
+    std::erase_if(searchingHints, [](std::unique_ptr<ShotHint>& old) {
+        old->Latest();
+        return !old->Searching();
+    });
+    if (!match)
         return;
-    const std::optional<ShotPrediction> prediction = preview->Latest();
-    if (!prediction || prediction->path.size() < 2)
+    if (match->GetWinner() != Winner::None) {
+        ForgetHint();
+        return;
+    }
+    const bool ready = match->AtRest() && PlayerToPlay();
+    if (hint && !ready)
+        ForgetHint(); // the suggestion was for the board as it rested: a shot or a turn ends it
+    else if (hintWanted && ready) {
+        hint = std::make_unique<ShotHint>();
+        hint->Start(shapes, match->Snapshot());
+        hintWanted = false;
+    }
+}
+
+bool GameApp::PlayerToPlay() const {
+    return !computer || !computer->Plays(match->SideToPlay());
+}
+
+std::string GameApp::HintLine() {
+    if (hintWanted)
+        return PlayerToPlay() ? "HINT: WAITING FOR THE BOARD TO REST" : "HINT: WAITING FOR YOUR TURN";
+    if (!hint)
+        return {};
+    const std::optional<ShotHint::Suggestion>& suggestion = hint->Latest();
+    if (!suggestion)
+        return "HINT: THINKING...";
+    char line[80];
+    const int length =
+        std::snprintf(line, sizeof line, "HINT: STONE %d, POWER %d%%, ", suggestion->plan.stone + 1,
+                      static_cast<int>(std::lround(100.0f * suggestion->gauge / kGaugeMax)));
+    if (suggestion->knocks > 0)
+        std::snprintf(line + length, sizeof line - length, "KNOCKS %d DOWN", suggestion->knocks);
+    else
+        std::snprintf(line + length, sizeof line - length, "PLAYS SAFE");
+    return line;
+}
+
+void GameApp::DrawPreview() {
+    if (!match)
+        return;
+    if (preview && !match->DeadStone())
+        if (const std::optional<ShotPrediction> prediction = preview->Latest())
+            DrawPrediction(*prediction, kPathColour);
+    if (hint && hint->Latest())
+        DrawPrediction(hint->Latest()->prediction, kHintColour);
+}
+
+void GameApp::DrawPrediction(const ShotPrediction& prediction, D3DCOLOR pathColour) {
+    if (prediction.path.size() < 2)
         return;
     std::vector<LineVertex> path;
-    path.reserve(prediction->path.size());
-    for (const NxVec3& p : prediction->path)
-        path.push_back({p.x, p.y + kPathLift, p.z, kPathColour});
+    path.reserve(prediction.path.size());
+    for (const NxVec3& p : prediction.path)
+        path.push_back({p.x, p.y + kPathLift, p.z, pathColour});
     std::vector<LineVertex> crosses;
     for (int i = 0; i < 2 * kStonesPerSide; ++i) {
-        if (!prediction->knocked[static_cast<std::size_t>(i)])
+        if (!prediction.knocked[static_cast<std::size_t>(i)])
             continue;
         const D3DXMATRIX& world = Body(i).world;
         const float x = world._41, y = world._42 + 2 * kPathLift, z = world._43;

@@ -148,6 +148,10 @@ bool GameSession::FireMatch(const NxVec3& eye) {
     return seat ? seat->Fire(*match, eye) : GameApp::FireMatch(eye);
 }
 
+bool GameSession::PlayerToPlay() const {
+    return seat ? seat->LocalSide() == match->SideToPlay() : GameApp::PlayerToPlay();
+}
+
 MatchResult GameSession::MeasureMatch() const {
     if (seat)
         if (const auto hostResult = seat->HostResult())

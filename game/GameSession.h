@@ -69,6 +69,7 @@ private:
     void TickMatch(const TickInput& input) override;
     void ChargeMatch() override;
     bool FireMatch(const NxVec3& eye) override;
+    bool PlayerToPlay() const override;
 
     GameOptions options;
     MatchResult result;                  ///< the match after the last UpdateFrame

@@ -32,6 +32,7 @@ const std::vector<HelpOverlay::Row>& HelpOverlay::Rows() {
         {"Wheel", "zoom"},
         {"Page Down", "restart after a win"},
         {"P", "show or hide the shot preview"},
+        {"H", "suggest a shot (again: hide it)"},
         {"F1", "show or hide this help"},
         {"F2", "device settings"},
         {"Alt+Enter", "full screen or window"},

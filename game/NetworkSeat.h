@@ -37,6 +37,8 @@ public:
     bool Over() const;
     /// Joined, once the host has ended the match: the host's final state.
     std::optional<MatchResult> HostResult() const;
+    /// The side this game's player plays: RED hosting, BLUE joined.
+    Side LocalSide() const { return host ? Side::Red : Side::Blue; }
     /// What the player should know about the network now ("waiting for BLUE to come back, 41 s");
     /// empty when all is well.
     std::string Status() const;

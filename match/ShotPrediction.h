@@ -5,6 +5,7 @@
 #include "match/Match.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 struct ShotPrediction {
@@ -17,4 +18,10 @@ struct ShotPrediction {
     /// rests); a refused shot predicts nothing (an empty path).
     static ShotPrediction Make(std::shared_ptr<const BodyShapes> shapes, const MatchSnapshot& snapshot,
                                const Shot& shot, int ticks);
+    /// The same for a shot of side's stone that play makes on the match built from snapshot
+    /// (selecting, charging, releasing through the match's controls); play returns what Fire
+    /// did. The path starts at the release. shot stays empty.
+    static ShotPrediction Play(std::shared_ptr<const BodyShapes> shapes, const MatchSnapshot& snapshot,
+                               Side side, std::int32_t stone, const std::function<bool(Match&)>& play,
+                               int ticks);
 };

@@ -2,6 +2,8 @@
 // strength of a shot from the following and from the orbiting camera.
 #include "GameFixture.h"
 
+#include "ai/ShotPlan.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -139,4 +141,58 @@ TEST_F(GameInputTest, PShowsThePredictedPathOfTheShotAndPSwitchesItOff) {
     Post(WM_KEYDOWN, 'P');
     Frames(1);
     EXPECT_EQ(app->preview, nullptr);
+}
+
+TEST_F(GameInputTest, HSuggestsAShotDrawnAsThePreviewUntilTheBoardMoves) {
+    ASSERT_TRUE(app->match->AtRest());
+    Post(WM_KEYDOWN, 'H');
+    Frames(1);
+    ASSERT_NE(app->hint, nullptr) << "the board rests: the search starts at once";
+    EXPECT_EQ(app->HintLine(), "HINT: THINKING...");
+    for (int i = 0; i < 3000 && !app->hint->Latest(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Frames(1);
+    }
+    ASSERT_TRUE(app->hint->Latest()) << "a suggestion arrives while the game goes on";
+    const ShotHint::Suggestion suggestion = *app->hint->Latest();
+    EXPECT_GE(suggestion.prediction.path.size(), 2u);
+    EXPECT_EQ(
+        app->HintLine().rfind("HINT: STONE " + std::to_string(suggestion.plan.stone + 1) + ", POWER ", 0),
+        0u);
+    Recording()->ClearCalls();
+    app->RenderFrame();
+    EXPECT_TRUE(std::any_of(
+        Recording()->Calls().begin(), Recording()->Calls().end(),
+        [](const std::string& call) { return call.rfind("DrawPrimitiveUP(D3DPT_LINESTRIP", 0) == 0; }))
+        << "the suggestion's path is drawn with the preview off";
+
+    // The suggestion is what the computer would play: the same plan played on the board gives
+    // the path it showed.
+    Match played(app->shapes, app->match->Snapshot());
+    ASSERT_TRUE(CarryOutPlan(played, suggestion.plan));
+    const int body = StoneBody(Side::Red, suggestion.plan.stone);
+    for (std::size_t i = 1; i < 30 && i < suggestion.prediction.path.size(); ++i) {
+        played.Tick();
+        const NxVec3 at = played.Position(body);
+        EXPECT_EQ(at.x, suggestion.prediction.path[i].x) << "tick " << i;
+        EXPECT_EQ(at.z, suggestion.prediction.path[i].z) << "tick " << i;
+    }
+
+    Post(WM_KEYDOWN, VK_SPACE);
+    Frames(5);
+    Post(WM_KEYUP, VK_SPACE);
+    Frames(2);
+    EXPECT_EQ(app->hint, nullptr) << "a shot ends the suggestion";
+    EXPECT_EQ(app->HintLine(), "");
+}
+
+TEST_F(GameInputTest, HAgainForgetsTheSuggestion) {
+    Post(WM_KEYDOWN, 'H');
+    Frames(1);
+    EXPECT_NE(app->hint, nullptr);
+    Post(WM_KEYUP, 'H');
+    Post(WM_KEYDOWN, 'H');
+    Frames(1);
+    EXPECT_EQ(app->hint, nullptr);
+    EXPECT_FALSE(app->hintWanted);
 }
