@@ -4,6 +4,7 @@
 #include "platform/gfx/Direct3DDevice.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -18,8 +19,8 @@ const char* SideName(Side side) {
 } // namespace
 
 ComputerSeat::ComputerSeat(std::optional<ComputerLevel> red, std::optional<ComputerLevel> blue,
-                           std::uint64_t seed)
-    : levels{red, blue}, seed(seed) {}
+                           std::uint64_t seed, bool exactTicks)
+    : levels{red, blue}, seed(seed), exactTicks(exactTicks) {}
 
 ComputerSeat::~ComputerSeat() {
     if (search.valid())
@@ -80,7 +81,8 @@ void ComputerSeat::AfterTick(GameApp& game) {
             StartThinking(match);
         break;
     case Phase::Thinking:
-        if (match.Ticks() >= actTick)
+        if (match.Ticks() >= actTick &&
+            (exactTicks || search.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
             TakeDecision(match);
         break;
     case Phase::Selecting:

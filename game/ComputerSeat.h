@@ -1,10 +1,11 @@
 #pragma once
 // The computer at the board: plays the sides the command line gives it through the game's own
 // controls. When the board rests with a computer side to play it starts a search on worker
-// threads and lets the game run on; at a tick fixed by the match (the rest tick + kThinkTicks,
-// waiting there for the search if it is late, so a played run decides the same on any machine)
+// threads and lets the game run on; from a tick fixed by the match (the rest tick + kThinkTicks)
 // it holds the planned stone's key for a tick, swings the camera's eye to the planned eye point,
-// charges for the planned ticks and fires through GameApp::FireShot.
+// charges for the planned ticks and fires through GameApp::FireShot. A search late at that tick
+// is waited for only where the run must replay exactly (played and recorded runs); elsewhere the
+// game ticks on and the computer acts on the tick after its search ends.
 #include "ai/ComputerPlayer.h"
 
 #include <array>
@@ -26,8 +27,10 @@ public:
     static constexpr std::uint32_t kEndTicks = 180;
 
     /// The computer plays red and blue where a level is given; its players draw from seed (BLUE's
-    /// from seed + 1).
-    ComputerSeat(std::optional<ComputerLevel> red, std::optional<ComputerLevel> blue, std::uint64_t seed);
+    /// from seed + 1). exactTicks: the decision is taken exactly at its tick, the game's tick
+    /// waiting for a late search (a played or recorded run); otherwise no tick ever waits.
+    ComputerSeat(std::optional<ComputerLevel> red, std::optional<ComputerLevel> blue, std::uint64_t seed,
+                 bool exactTicks = false);
     /// Waits for a search still running.
     ~ComputerSeat();
     ComputerSeat(const ComputerSeat&) = delete;
@@ -47,6 +50,8 @@ public:
     bool Plays(Side side) const { return levels[static_cast<std::size_t>(side)].has_value(); }
     /// True when the computer plays both sides and a side won kEndTicks ago or more.
     bool RunOver(const Match& match) const;
+    /// True while a search runs for the side to play.
+    bool Thinking() const { return phase == Phase::Thinking; }
     /// The HUD line: which level plays which side, and whether the computer thinks now.
     std::string StatusLine() const;
 
@@ -72,6 +77,7 @@ private:
 
     std::array<std::optional<ComputerLevel>, 2> levels; ///< by Side
     std::uint64_t seed;
+    bool exactTicks;
     std::shared_ptr<const BodyShapes> shapes; ///< the shapes the players were made on
     std::array<std::unique_ptr<ComputerPlayer>, 2> players;
     Phase phase = Phase::Waiting;

@@ -48,7 +48,7 @@ GameSession::GameSession(const GameOptions& runOptions, const InputScript* playS
     if (playScript)
         player = std::make_unique<InputPlayer>(*playScript);
     if (options.red || options.blue)
-        computer = std::make_unique<ComputerSeat>(options.red, options.blue, options.seed);
+        computer = std::make_unique<ComputerSeat>(options.red, options.blue, options.seed, fixedTicks);
     // The settings dialog's frames count like the game's, and its input is played and recorded.
     modalHooks.drawEveryPass = options.FixedFrameTime();
     modalHooks.frameDrawn = [this] { FrameDrawn(); };

@@ -9,11 +9,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -118,6 +122,52 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+/// The main thread's ticks while the computer plays both sides at its hard level, paced as an
+/// interactive game is (a search late at its decision tick is not waited for), at 60 ticks per
+/// second of real time: each UpdateFrame of one tick timed, the longest reported, over 20 s of
+/// play with several searches in it.
+void BM_TickWhileTheComputerThinks(benchmark::State& state) {
+    GameApp* game = Game();
+    if (!game) {
+        state.SkipWithError("the game cannot start here");
+        return;
+    }
+    game->fixedTicks = false;
+    game->computer = std::make_unique<ComputerSeat>(ComputerLevel::Hard, ComputerLevel::Hard, 7);
+    double longest = 0, thinkingLongest = 0;
+    long thinking = 0;
+    std::vector<double> ticks;
+    // Ticks at their real pace, so that searches end while the game runs on.
+    auto due = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        due += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(due);
+        Pump();
+        game->frameDelta = 1.0f / 60.0f;
+        const bool searching = game->computer->Thinking();
+        const auto start = std::chrono::steady_clock::now();
+        game->UpdateFrame();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        ticks.push_back(seconds);
+        longest = std::max(longest, seconds);
+        if (searching) {
+            ++thinking;
+            thinkingLongest = std::max(thinkingLongest, seconds);
+        }
+    }
+    game->computer.reset();
+    game->fixedTicks = true;
+    state.counters["longest_tick_ms"] = longest * 1e3;
+    state.counters["longest_thinking_tick_ms"] = thinkingLongest * 1e3;
+    state.counters["thinking_ticks"] = static_cast<double>(thinking);
+    std::sort(ticks.begin(), ticks.end());
+    if (!ticks.empty())
+        state.counters["p99_tick_ms"] = ticks[ticks.size() * 99 / 100] * 1e3;
+}
+BENCHMARK(BM_TickWhileTheComputerThinks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1200);
 
 } // namespace
 

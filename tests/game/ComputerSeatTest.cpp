@@ -4,7 +4,9 @@
 #include "GameFixture.h"
 #include "game/GameOptions.h"
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 class ComputerSeatTest : public GameFixture {
 protected:
@@ -30,7 +32,7 @@ protected:
 };
 
 TEST_F(ComputerSeatTest, PlaysItsPlanThroughTheGamesControlsAsPredicted) {
-    app->computer = std::make_unique<ComputerSeat>(ComputerLevel::Easy, std::nullopt, 5);
+    app->computer = std::make_unique<ComputerSeat>(ComputerLevel::Easy, std::nullopt, 5, true);
     ASSERT_TRUE(FramesUntilRest());
     // The seat sees the rest after this tick, as the test does now: the same board, the same seed.
     const std::uint32_t restTick = app->match->Ticks();
@@ -70,8 +72,24 @@ TEST_F(ComputerSeatTest, PlaysItsPlanThroughTheGamesControlsAsPredicted) {
     EXPECT_EQ(app->computer->StatusLine(), "RED cpu:easy  BLUE player  ");
 }
 
+TEST_F(ComputerSeatTest, ALateSearchIsNotWaitedForAndItsShotPlaysAsPredicted) {
+    // Paced by real time (not a played run): ticks go on past the decision tick while the
+    // search runs; the computer acts once it is done, and the shot does what the search saw.
+    app->computer = std::make_unique<ComputerSeat>(ComputerLevel::Hard, std::nullopt, 9);
+    ASSERT_TRUE(FramesUntilRest());
+    const ComputerDecision expected =
+        ComputerPlayer(app->shapes, ComputerLevel::Hard, 9).Decide(app->match->Snapshot());
+    for (int i = 0; i < 2000 && app->match->SideToPlay() == Side::Red; ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(app->match->SideToPlay(), Side::Blue);
+    ASSERT_TRUE(FramesUntilRest());
+    EXPECT_EQ(app->match->BodyHash(), expected.predicted.bodyHash);
+}
+
 TEST_F(ComputerSeatTest, TwoComputersPlayAMatchToItsEndAndThenTheRunIsOver) {
-    app->computer = std::make_unique<ComputerSeat>(ComputerLevel::Normal, ComputerLevel::Easy, 31);
+    app->computer = std::make_unique<ComputerSeat>(ComputerLevel::Normal, ComputerLevel::Easy, 31, true);
     int frames = 0;
     while (!app->computer->RunOver(*app->match) && frames < 60000) {
         Frames(1);
