@@ -23,7 +23,7 @@ struct Pad {
 };
 
 struct State {
-    bool started = false;
+    int users = 0; ///< Starts not yet matched by a Stop
     std::vector<Pad> pads;
     std::uint32_t pressed = 0;
     std::uint32_t released = 0;
@@ -146,19 +146,16 @@ void follow(const SDL_Event& event) {
 } // namespace
 
 bool Gamepads::Start(std::string* message) {
-    if (state().started) {
-        return true;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    if (state().users == 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         *message = std::string("game controllers are not available: ") + SDL_GetError();
         return false;
     }
-    state().started = true;
+    ++state().users;
     return true;
 }
 
 void Gamepads::Stop() {
-    if (!state().started) {
+    if (state().users == 0 || --state().users > 0) {
         return;
     }
     for (const Pad& pad : state().pads) {
@@ -169,7 +166,7 @@ void Gamepads::Stop() {
 }
 
 void Gamepads::HandleEvents(const SDL_Event* events, std::size_t count) {
-    if (!state().started) {
+    if (state().users == 0) {
         return;
     }
     // SDL puts a pulled-out pad's buttons and axes back to rest in the batch that removes it.

@@ -51,10 +51,10 @@ struct GamepadState {
 
 class Gamepads {
 public:
-    /// Starts SDL's game controller subsystem; the pads plugged in already are opened at the next
-    /// pump. True when it runs (also when it ran already); false with *message saying why.
+    /// Starts SDL's game controller subsystem for one more user; the pads plugged in already are
+    /// opened at the next pump. True when it runs; false with *message saying why (no user added).
     static bool Start(std::string* message);
-    /// Closes every pad and stops the subsystem again; nothing when it was not started.
+    /// Ends one user's Start; the last closes every pad and stops the subsystem. Nothing without a user.
     static void Stop();
 
     /// Takes the controller events out of a batch the pump read (others are left alone): opens

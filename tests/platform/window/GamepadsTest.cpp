@@ -50,13 +50,19 @@ TEST_F(GamepadsTest, PadsAreOpenedAsTheyArePluggedInAndClosedAsTheyArePulledOut)
     EXPECT_EQ(Pump().pads, 2) << "plugged in again";
 }
 
-TEST_F(GamepadsTest, APadPluggedInBeforeStartIsOpened) {
+TEST_F(GamepadsTest, APadPluggedInBeforeStartIsOpenedAndTheLastStopClosesThePads) {
     Gamepads::Stop();
     VirtualPad pad;
     pad.Attach();
     std::string message;
     ASSERT_TRUE(Gamepads::Start(&message)) << message;
     EXPECT_EQ(Pump().pads, 1);
+    ASSERT_TRUE(Gamepads::Start(&message)) << message; // a second user, as a second game
+    Gamepads::Stop();
+    EXPECT_EQ(Pump().pads, 1) << "the first user still reads the pad";
+    Gamepads::Stop();
+    EXPECT_EQ(Pump().pads, 0);
+    ASSERT_TRUE(Gamepads::Start(&message)) << message; // for TearDown's Stop
 }
 
 TEST_F(GamepadsTest, PressesAndReleasesBetweenTwoPollsAreAllSeen) {
