@@ -46,6 +46,7 @@ GameApp::GameApp() : xfileMesh("CD3DFile_Mesh") {
     preferFullscreen = false;
     m_pFont = new BitmapFont("Arial", 20, FontBold);
     loading = true;
+    SetKeyBindings(KeyBindings());
     SettingsDialogHost::InstallOn(*this);
 }
 
@@ -153,6 +154,7 @@ void GameApp::Tick() {
     device->SetTransform(D3DTS_VIEW, camera.ViewMatrix());
     device->SetTransform(D3DTS_PROJECTION, camera.ProjMatrix());
     ReadKeys();
+    gamepad.Tick(*this);
     for (int i = 0; i < kBodyCount; ++i)
         previousPoses[static_cast<std::size_t>(i)] = match->Pose(i);
     TickMatch({computer ? computer->SelectionKey(SelectionKey()) : SelectionKey(), !rightDrag});
@@ -195,7 +197,7 @@ HRESULT GameApp::RenderFrame() {
     DrawStatusText();
     if (viewer.enabled)
         viewer.DrawModel();
-    help.Draw(device, m_pFont, backBufferDesc.Width, backBufferDesc.Height);
+    help.Draw(device, m_pFont, backBufferDesc.Width, backBufferDesc.Height, bindings);
     device->EndScene();
     return S_OK;
 }
@@ -259,9 +261,9 @@ LRESULT GameApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             help.Toggle();
         if (!match)
             break;
-        if (wParam == VK_SPACE)
+        if (wParam == static_cast<WPARAM>(bindings.Key(ControlAction::Shoot)))
             ChargeMatch();
-        else if (wParam == VK_NEXT)
+        else if (wParam == static_cast<WPARAM>(bindings.Key(ControlAction::Restart)))
             RestartMatch();
         else if (wParam == 'P' && (lParam & (1 << 30)) == 0)
             TogglePreview();
@@ -269,8 +271,8 @@ LRESULT GameApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             AskForHint();
         break;
     case WM_KEYUP:
-        if (wParam == VK_SPACE && match && !match->DeadStone())
-            FireShot();
+        if (wParam == static_cast<WPARAM>(bindings.Key(ControlAction::Shoot)))
+            ReleaseShot();
         break;
     case WM_RBUTTONDOWN:
         rightDrag = true;

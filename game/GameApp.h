@@ -8,8 +8,10 @@
 #include "audio/SoundManager.h"
 #include "camera/OrbitCamera.h"
 #include "game/ComputerSeat.h"
+#include "game/GamepadInput.h"
 #include "game/HelpOverlay.h"
 #include "game/HudElement.h"
+#include "game/KeyBindings.h"
 #include "game/KeyState.h"
 #include "game/MeshBody.h"
 #include "game/ShotHint.h"
@@ -60,8 +62,8 @@ public:
     HRESULT DeleteDeviceResources() override;
     /// Deletes the font.
     HRESULT ShutdownScene() override;
-    /// The camera sees every message first; then the loading paint, space bar, Page Down and the
-    /// right button; every message goes on to the shell.
+    /// The camera sees every message first; then the loading paint, F1, the shoot and restart
+    /// keys, P and the right button; every message goes on to the shell.
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // --- Ticks ------------------------------------------------------------------------------
@@ -106,13 +108,25 @@ public:
     MeshBody* SideToPlay() { return match->BlueTurn() ? blueStones : redStones; }
 
     // --- Aiming, gauge and shot -------------------------------------------------------------
-    /// Polls keys '1' to '5' into keys (all up while the shell is inactive).
+    /// Polls the five selection keys into keys (all up while the shell is inactive).
     void ReadKeys();
-    /// The stone whose key is held (the first of '1'..'5'), or -1 when none is.
+    /// The stone whose selection key is held (the first of stones 0..4), else the stone the
+    /// gamepad chose this tick, or -1 when neither did.
     std::int32_t SelectionKey() const;
     /// Plays the shot sound, starts the model's animation and fires the match's shot along the
     /// line from the camera's eye through the selected stone.
     void FireShot();
+    /// The shoot key or the gamepad's fire button let go: FireShot unless the selected stone is
+    /// down (the gauge then goes on rising).
+    void ReleaseShot();
+
+    // --- Controls ---------------------------------------------------------------------------
+    /// The rebindable keys the game reads (selection, shoot, restart, device settings).
+    const KeyBindings& Bindings() const { return bindings; }
+    /// Reads the keys of these bindings from now on; the device settings' accelerator follows.
+    void SetKeyBindings(const KeyBindings& newBindings);
+    /// The menu over the game (Esc and the gamepad's Start): for now, as Esc, closes the game.
+    void OpenMenu();
 
     // --- Shot preview -----------------------------------------------------------------------
     /// Switches the preview on or off (key P; off at start).
@@ -173,6 +187,7 @@ public:
     std::string bodyLoadError;                             ///< why the first body that failed did
     SoundManager sound;                                    ///< music and effects
     HelpOverlay help;                                      ///< the list of controls; F1 shows and hides it
+    GamepadInput gamepad;                                  ///< the gamepads' controls, read every tick
     ModelViewer viewer;            ///< animated model behind the camera's target; one pass per shot
     HudElement<1> gaugeFrame;      ///< "./int/powergage.tga" at (0, 420)
     HudElement<1> gaugeBar;        ///< "./int/powergagebar.tga" at (0, 420), cropped by gauge
@@ -188,6 +203,7 @@ public:
     static inline std::int32_t resultFade = 0;
 
 private:
+    KeyBindings bindings; ///< the keys read; set through SetKeyBindings
     /// Loads the meshes of bodies first..first+count-1 of the board.
     void LoadBodies(MeshBody* bodies, int first, int count);
     /// The drawn body of board index i.

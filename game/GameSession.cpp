@@ -45,6 +45,8 @@ GameSession::GameSession(const GameOptions& runOptions, const InputScript* playS
         frameRateCap = static_cast<UINT>(options.maxFps);
     // Played and recorded runs count time in ticks of one drawn frame each, so they replay exactly.
     fixedTicks = options.FixedFrameTime();
+    // Input files hold no gamepad: a played or recorded run reads none, so it replays exactly.
+    gamepad.enabled = !options.FixedFrameTime();
     if (playScript)
         player = std::make_unique<InputPlayer>(*playScript);
     if (options.red || options.blue)

@@ -4,6 +4,6 @@
 
 /// One flag per polled key, true while the key was held at the moment of polling.
 struct KeyState {
-    /// Keys '1' to '5' (virtual-key codes 0x31 to 0x35): select stone 0 to 4.
+    /// The keys bound to selecting stone 0 to 4 ('1' to '5' unless rebound).
     std::array<bool, 5> stoneKeys{};
 };

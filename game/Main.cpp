@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     {
         GameSession game(options, options.play.empty() ? nullptr : &script, std::move(seat));
         ApplyAudioSettings(settings.audio, &game.sound);
+        game.SetKeyBindings(PlayerKeyBindings(settings, options));
         if (firstStart && options.play.empty())
             game.help.Show(); // the controls once for a new player; a played run shows what it plays
         const HRESULT created = game.Create(GetModuleHandleA(nullptr));

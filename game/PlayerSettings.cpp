@@ -28,3 +28,14 @@ Settings LoadPlayerSettings(GameOptions* options, bool* firstStart) {
 void ApplyAudioSettings(const AudioSettings& audio, SoundManager* sound) {
     sound->SetVolumes(audio.mute ? 0 : audio.musicVolume, audio.mute ? 0 : audio.effectsVolume);
 }
+
+KeyBindings PlayerKeyBindings(const Settings& settings, const GameOptions& options) {
+    if (options.FixedFrameTime())
+        return KeyBindings();
+    std::vector<std::string> notes;
+    const KeyBindings bindings =
+        KeyBindings::FromSettings(settings.controls, SettingsFile::DefaultPath().string(), &notes);
+    for (const std::string& note : notes)
+        std::fprintf(stderr, "olmadra: %s\n", note.c_str());
+    return bindings;
+}

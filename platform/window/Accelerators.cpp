@@ -17,14 +17,15 @@ struct AcceleratorTable {
 
 namespace {
 
-constexpr AcceleratorTable::Entry gameEntries[] = {
+/// The game's table; the key of an unmodified entry may be changed (SetAcceleratorKey).
+AcceleratorTable::Entry gameEntries[] = {
     {VK_ESCAPE, false, false, false, IDM_EXIT},
     {'X', true, false, false, IDM_EXIT},
     {VK_F2, false, false, false, IDM_CHANGEDEVICE},
     {VK_RETURN, true, false, false, IDM_TOGGLEFULLSCREEN},
 };
 
-constexpr AcceleratorTable gameTable{gameEntries, sizeof(gameEntries) / sizeof(gameEntries[0])};
+const AcceleratorTable gameTable{gameEntries, sizeof(gameEntries) / sizeof(gameEntries[0])};
 
 } // namespace
 
@@ -49,6 +50,17 @@ int TranslateAcceleratorA(HWND window, HACCEL table, MSG* message) {
         }
     }
     return 0;
+}
+
+void SetAcceleratorKey(HACCEL table, WORD command, int virtualKey) {
+    if (table != &gameTable) {
+        return;
+    }
+    for (AcceleratorTable::Entry& entry : gameEntries) {
+        if (entry.command == command && !entry.alt && !entry.control && !entry.shift) {
+            entry.virtualKey = virtualKey;
+        }
+    }
 }
 
 BOOL DestroyAcceleratorTable(HACCEL table) {

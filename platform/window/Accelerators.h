@@ -15,5 +15,9 @@ HACCEL LoadAcceleratorsA(HINSTANCE instance, int resourceId);
 /// Alt comes from the message (bit 29 of lParam); Shift and Control from GetAsyncKeyState; an
 /// entry matches only when all three are as it asks.
 int TranslateAcceleratorA(HWND window, HACCEL table, MSG* message);
+/// Makes virtualKey, without modifiers, give command in the built-in table in place of the key its
+/// unmodified entry had (the player's keys: F2 may become another key). Entries with modifiers
+/// and other tables are left alone. The table is the process's: every later translation sees it.
+void SetAcceleratorKey(HACCEL table, WORD command, int virtualKey);
 /// Releases a loaded table; built-in tables need no release, so this only checks the handle.
 BOOL DestroyAcceleratorTable(HACCEL table);

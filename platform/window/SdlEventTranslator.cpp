@@ -1,5 +1,6 @@
 #include "platform/window/SdlEventTranslator.h"
 
+#include "platform/window/Gamepads.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/Window.h"
@@ -274,6 +275,7 @@ void SdlEventTranslator::pump() {
     while ((count = SDL_PeepEvents(batch, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
         events.insert(events.end(), batch, batch + count);
     }
+    Gamepads::HandleEvents(events.data(), events.size());
     const std::vector<bool> focusLossRelease = focusLossReleases(events);
     for (std::size_t i = 0; i < events.size(); ++i) {
         const SDL_Event& event = events[i];

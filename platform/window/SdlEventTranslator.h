@@ -13,7 +13,7 @@
 /// WM_ENTERSIZEMOVE, WM_SIZE, WM_EXITSIZEMOVE; one made by the program, or by minimising,
 /// maximising or restoring, as WM_SIZE alone with the SIZE_* state. Closing gives WM_CLOSE,
 /// exposure WM_PAINT (one queued at a time per window), moving WM_MOVE. SDL's quit request
-/// (an interrupt signal) gives WM_CLOSE to every window.
+/// (an interrupt signal) gives WM_CLOSE to every window. Game controller events go to Gamepads.
 ///
 /// A window that loses the keyboard focus gets no release of what was held in it, as in Win32:
 /// SDL lets go of every held key when the focus leaves (and some SDL versions of every held

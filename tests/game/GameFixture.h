@@ -6,6 +6,7 @@
 #include "game/GameApp.h"
 #include "physics/NxActor.h"
 #include "platform/adapter/ScriptedDirect3D.h"
+#include "platform/gfx/ImageFile.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/window/Window.h"
 #include "tests/ScratchFiles.h"
@@ -139,6 +140,18 @@ protected:
         Frame frame;
         EXPECT_EQ(app->device->ReadBackBuffer(&frame.rgba, &frame.width, &frame.height), S_OK);
         return frame;
+    }
+
+    /// Writes the frame, opaque, as a PNG named name beside the test program, for people to look at.
+    static void KeepForPeople(Frame frame, const char* name) {
+        for (std::size_t alpha = 3; alpha < frame.rgba.size(); alpha += 4)
+            frame.rgba[alpha] = 0xFF;
+        const std::filesystem::path path =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
+        std::string message;
+        EXPECT_TRUE(scratch::ReplaceFile(path.string(), [&](const std::string& partial) {
+            return WritePngFile(partial.c_str(), frame.rgba, frame.width, frame.height, &message) == S_OK;
+        })) << message;
     }
 
     RecordingDevice* Recording() const { return dynamic_cast<RecordingDevice*>(app->device); }

@@ -3,7 +3,6 @@
 #include "GameFixture.h"
 
 #include "font/BitmapFont.h"
-#include "platform/gfx/ImageFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -180,13 +179,6 @@ TEST_F(GameHudTest, StatusLinesHaveADarkRimAndKeepTheirColour) {
     EXPECT_EQ(darkRim, rim) << "a dark rim around every glyph";
 
     // Left beside the test program for people to look at: the blue turn line and both banners.
-    for (std::size_t alpha = 3; alpha < blue.rgba.size(); alpha += 4)
-        blue.rgba[alpha] = 0xFF;
-    const std::filesystem::path kept =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "game_hud_status.png";
-    std::string message;
-    EXPECT_TRUE(scratch::ReplaceFile(kept.string(), [&](const std::string& path) {
-        return WritePngFile(path.c_str(), blue.rgba, blue.width, blue.height, &message) == S_OK;
-    })) << message;
+    KeepForPeople(blue, "game_hud_status.png");
     EXPECT_TRUE(boxes.empty());
 }

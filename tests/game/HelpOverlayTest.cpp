@@ -2,8 +2,6 @@
 // back, it darkens the middle of the picture and puts the game's font on it.
 #include "GameFixture.h"
 
-#include "platform/gfx/ImageFile.h"
-
 #include <cstdint>
 
 namespace {
@@ -54,25 +52,47 @@ TEST_F(HelpOverlayTest, F1ShowsAndHidesTheControlsOverThePicture) {
 
     // Left beside the test program for people to look at.
     PressF1();
-    Frame kept = Render();
-    for (std::size_t alpha = 3; alpha < kept.rgba.size(); alpha += 4)
-        kept.rgba[alpha] = 0xFF;
-    const std::filesystem::path path =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "game_help_overlay.png";
-    std::string message;
-    EXPECT_TRUE(scratch::ReplaceFile(path.string(), [&](const std::string& partial) {
-        return WritePngFile(partial.c_str(), kept.rgba, kept.width, kept.height, &message) == S_OK;
-    })) << message;
+    KeepForPeople(Render(), "game_help_overlay.png");
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(HelpOverlayTest, EveryControlOfTheGameIsListed) {
-    std::string all;
-    for (const HelpOverlay::Row& row : HelpOverlay::Rows())
-        all += std::string(row.keys) + " | " + row.action + "\n";
+TEST_F(HelpOverlayTest, EveryControlOfTheGameIsListedWithTheKeysAsBound) {
+    const auto listing = [](const KeyBindings& bindings) {
+        std::string all;
+        for (const HelpOverlay::Row& row : HelpOverlay::Rows(bindings))
+            all += row.keys + " | " + row.action + "\n";
+        return all;
+    };
+    const std::string defaults = listing(KeyBindings());
     for (const char* keys :
-         {"1 - 5", "Space", "Right drag", "Wheel", "Page Down", "F1", "F2", "Alt+Enter", "Esc, Alt+X"})
-        EXPECT_NE(all.find(std::string(keys) + " | "), std::string::npos) << keys << " missing from\n" << all;
+         {"1 - 5", "Space", "Right drag", "Page Down", "P", "F1", "F2", "Alt+Enter", "Esc, Alt+X", "GAMEPAD",
+          "Stick, D-pad", "LB, RB", "RT or A", "Y, Back", "Start"})
+        EXPECT_NE(defaults.find(std::string(keys) + " | "), std::string::npos) << keys << " missing from\n"
+                                                                               << defaults;
+    EXPECT_NE(defaults.find("wheel: zoom"), std::string::npos);
+
+    KeyBindings rebound;
+    std::string message;
+    for (const auto& [action, key] : {std::pair{ControlAction::Select1, 'Z'},
+                                      {ControlAction::Select2, 'X'},
+                                      {ControlAction::Select3, 'C'},
+                                      {ControlAction::Select4, 'V'},
+                                      {ControlAction::Select5, 'B'},
+                                      {ControlAction::Shoot, 'K'},
+                                      {ControlAction::Restart, 'R'},
+                                      {ControlAction::Settings, 'G'}})
+        ASSERT_TRUE(rebound.Bind(action, key, &message)) << message;
+    const std::string shown = listing(rebound);
+    for (const char* row : {"Z X C V B | select a stone", "K | hold to charge", "R | restart after a win",
+                            "G | device settings"})
+        EXPECT_NE(shown.find(row), std::string::npos) << row << " missing from\n" << shown;
+    EXPECT_EQ(shown.find("Space |"), std::string::npos) << shown;
+    KeyBindings run;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(run.Bind(KeyBindings::Actions()[static_cast<std::size_t>(i)], 'F' + i, &message))
+            << message;
+    EXPECT_NE(listing(run).find("F - J | select a stone"), std::string::npos)
+        << "a run of keys reads as a range";
 }
 
 } // namespace

@@ -117,4 +117,35 @@ TEST_F(PlayerSettingsTest, ACorruptFileIsReportedInOneLineAndKeptWhileTheGamePla
     EXPECT_EQ(SettingsFile::Load(SettingsPath()).settings, Settings{}) << "a fresh file with the defaults";
 }
 
+TEST_F(PlayerSettingsTest, PlayedAndRecordedRunsPlayTheDefaultKeysWhateverTheFileSays) {
+    Settings settings;
+    settings.controls.keys["shoot"] = "k";
+    GameOptions options;
+    EXPECT_EQ(PlayerKeyBindings(settings, options).Key(ControlAction::Shoot), 'K');
+    for (const char* kind : {"play", "record"}) {
+        GameOptions fixed;
+        (std::string(kind) == "play" ? fixed.play : fixed.record) = "input.txt";
+        EXPECT_EQ(PlayerKeyBindings(settings, fixed), KeyBindings()) << kind;
+    }
+
+    // RED selects stone 1 and throws it off the board with Space, which the file gave away.
+    WriteSettings("[controls.keys]\nshoot = \"k\"\nselect1 = \"z\"\n");
+    const std::string script = scratch::Write("throw.txt", "0 down 1\n1 up 1\n5 down space\n65 up space\n");
+    std::string out, err;
+    ASSERT_EQ(RunGame("--frames 250 --present immediate --play '" + script + "'", &out, &err), 0) << err;
+    EXPECT_NE(out.find("frames 250 winner none red_down 1 blue_down 0 hash"), std::string::npos) << out;
+}
+
+TEST_F(PlayerSettingsTest, AKeyTheGameKeepsIsReportedInOneLineAndKeepsItsDefault) {
+    WriteSettings("[controls.keys]\nshoot = \"esc\"\n");
+    std::string out, err;
+    ASSERT_EQ(RunGame("--frames 5 --present immediate", &out, &err), 0) << err;
+    EXPECT_NE(
+        err.find(
+            SettingsPath().string() +
+            ": [controls.keys] shoot = \"esc\": Esc is kept for quitting; it keeps its default \"space\""),
+        std::string::npos)
+        << err;
+}
+
 } // namespace
