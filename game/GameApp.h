@@ -12,6 +12,7 @@
 #include "game/HudElement.h"
 #include "game/KeyState.h"
 #include "game/MeshBody.h"
+#include "game/OrbitControl.h"
 #include "game/ShotPreview.h"
 #include "game/TickClock.h"
 #include "match/Match.h"
@@ -100,6 +101,9 @@ public:
     void FollowSelectedStone();
     /// After a win, puts every stone back upright at its start position; nothing otherwise.
     void RestartMatch();
+    /// A match from the start in place of the one played (RED to play, no shot yet, tick 0),
+    /// drawn at once; nothing before the bodies are loaded.
+    void NewMatch();
     /// The drawn stones of the side to play.
     MeshBody* SideToPlay() { return match->BlueTurn() ? blueStones : redStones; }
 
@@ -146,6 +150,9 @@ public:
     std::unique_ptr<ShotPreview> preview;               ///< the shot preview while it is on; null when off
     std::unique_ptr<ComputerSeat> computer;             ///< the computer's sides; null: players on both
     KeyState keys;                                      ///< keys polled this tick
+    OrbitControl orbit;                                 ///< the player's mouse settings on the orbit
+    std::string redName = "RED";                        ///< RED's name on the turn line and the banner
+    std::string blueName = "BLUE";                      ///< BLUE's name on the turn line and the banner
     bool fixedTicks = false;                            ///< one tick per drawn frame, drawn as it stands
     TickClock tickClock;                                ///< real time into ticks when fixedTicks is unset
     int ticksThisFrame = 0;                             ///< ticks run by the last UpdateFrame

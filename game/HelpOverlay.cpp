@@ -35,7 +35,8 @@ const std::vector<HelpOverlay::Row>& HelpOverlay::Rows() {
         {"F1", "show or hide this help"},
         {"F2", "device settings"},
         {"Alt+Enter", "full screen or window"},
-        {"Esc, Alt+X", "quit"},
+        {"Esc", "menu: resume, restart, settings, quit"},
+        {"Alt+X", "quit"},
     };
     return rows;
 }

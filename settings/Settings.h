@@ -1,8 +1,11 @@
 #pragma once
 // The player's settings, kept between runs in settings.toml (see SettingsFile). Every field has
 // the default a first start uses; the command line wins over them.
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 /// The window and the device.
 struct DisplaySettings {
@@ -51,12 +54,35 @@ struct PlaySettings {
     bool operator==(const PlaySettings&) const = default;
 };
 
+/// Network play.
+struct NetworkSettings {
+    /// Most hosts kept in recentHosts.
+    static constexpr std::size_t kMaxRecentHosts = 5;
+    /// Longest host address kept, in bytes.
+    static constexpr std::size_t kMaxHostBytes = 255;
+
+    /// "HOST[:PORT]" of the matches joined last, newest first, without repeats.
+    std::vector<std::string> recentHosts;
+
+    /// Puts address first in recentHosts (moving it up when already there) and keeps at most
+    /// kMaxRecentHosts.
+    void RememberHost(const std::string& address) {
+        std::erase(recentHosts, address);
+        recentHosts.insert(recentHosts.begin(), address);
+        if (recentHosts.size() > kMaxRecentHosts)
+            recentHosts.resize(kMaxRecentHosts);
+    }
+
+    bool operator==(const NetworkSettings&) const = default;
+};
+
 /// Everything settings.toml holds, one section each.
 struct Settings {
     DisplaySettings display;
     AudioSettings audio;
     ControlSettings controls;
     PlaySettings play;
+    NetworkSettings network;
 
     bool operator==(const Settings&) const = default;
 };

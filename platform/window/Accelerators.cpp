@@ -18,7 +18,7 @@ struct AcceleratorTable {
 namespace {
 
 constexpr AcceleratorTable::Entry gameEntries[] = {
-    {VK_ESCAPE, false, false, false, IDM_EXIT},
+    {VK_ESCAPE, false, false, false, IDM_BACK},
     {'X', true, false, false, IDM_EXIT},
     {VK_F2, false, false, false, IDM_CHANGEDEVICE},
     {VK_RETURN, true, false, false, IDM_TOGGLEFULLSCREEN},

@@ -71,7 +71,7 @@ TEST_F(HelpOverlayTest, EveryControlOfTheGameIsListed) {
     for (const HelpOverlay::Row& row : HelpOverlay::Rows())
         all += std::string(row.keys) + " | " + row.action + "\n";
     for (const char* keys :
-         {"1 - 5", "Space", "Right drag", "Wheel", "Page Down", "F1", "F2", "Alt+Enter", "Esc, Alt+X"})
+         {"1 - 5", "Space", "Right drag", "Wheel", "Page Down", "F1", "F2", "Alt+Enter", "Esc", "Alt+X"})
         EXPECT_NE(all.find(std::string(keys) + " | "), std::string::npos) << keys << " missing from\n" << all;
 }
 
