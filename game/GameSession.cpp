@@ -7,6 +7,7 @@
 #include "settings/SettingsFile.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -107,9 +108,14 @@ LRESULT GameSession::HandleMessage(HWND target, UINT message, WPARAM wParam, LPA
         Back();
         return 0;
     }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDM_CHANGEDEVICE) {
+        RunDeviceDialog();
+        return 0;
+    }
     if (menus && menus->HandleInput({target, message, wParam, lParam})) {
-        // The camera and the game must not miss the end of a drag that began before the menu.
-        if (message == WM_RBUTTONUP)
+        // The camera must not miss the end of a drag that began before the menu, and F1 shows
+        // the controls over a menu too.
+        if (message == WM_RBUTTONUP || (message == WM_KEYDOWN && wParam == VK_F1))
             return GameApp::HandleMessage(target, message, wParam, lParam);
         return 0;
     }
@@ -160,6 +166,10 @@ bool GameSession::BeginMatch(const MatchSetup& setup, std::string* message) {
     playing = setup;
     if (menus)
         menus->Close();
+    if (helpDue) {
+        help.Show();
+        helpDue = false;
+    }
     return true;
 }
 
@@ -223,10 +233,8 @@ void GameSession::RunMenus() {
         SaveSettings();
         break;
     case MenuAction::DeviceDialog:
-        RunSettingsDialog();
-        KeepDeviceChoice(choice, &settings.display);
+        RunDeviceDialog();
         menus->settings.SetDisplay(settings.display);
-        SaveSettings();
         break;
     case MenuAction::Quit:
         PostMessageA(window, WM_CLOSE, 0, 0);
@@ -234,6 +242,17 @@ void GameSession::RunMenus() {
     default:
         break;
     }
+}
+
+void GameSession::RunDeviceDialog() {
+    const DeviceChoice before = choice;
+    Pause(true);
+    RunSettingsDialog();
+    Pause(false);
+    if (options.FixedFrameTime() || std::memcmp(&before, &choice, sizeof choice) == 0)
+        return;
+    KeepDeviceChoice(choice, &settings.display);
+    SaveSettings();
 }
 
 void GameSession::UseSettings(const Settings& playerSettings, const std::filesystem::path& path) {

@@ -52,6 +52,13 @@ public:
     /// Esc: backs out of the menu shown, or opens the pause menu during a match; without menus
     /// closes the window.
     void Back();
+    /// Opens the device settings dialog (F2, or the settings screen's display page) over the
+    /// game, which stands still meanwhile; in an interactive run a changed device is kept in the
+    /// display settings and saved.
+    void RunDeviceDialog();
+    /// The list of controls shows once the first match begins (a first start), not over the
+    /// start menu.
+    void ShowHelpAtFirstMatch() { helpDue = true; }
     /// The menus; null when the run has none.
     GameMenus* Menus() const { return menus.get(); }
 
@@ -72,7 +79,8 @@ public:
     HRESULT UpdateFrame() override;
     /// Input the play script did not send is dropped; what reaches the game is recorded; while a
     /// menu is shown input goes to it (the release of the right button also to the game, so
-    /// the camera lets go); Esc goes to Back; then the game's handling.
+    /// the camera lets go, and F1 to the list of controls); Esc goes to Back, F2 to
+    /// RunDeviceDialog; then the game's handling.
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     /// The game's start-up painting; then, in an interactive run, the device settings the player
     /// kept go into the start-up choice (see ApplyDeviceSettings).
@@ -134,6 +142,7 @@ private:
     MatchSetup playing;                  ///< the seats of the match played
     Settings settings;                   ///< the player's settings
     std::filesystem::path settingsPath;  ///< where settings are saved; empty: nowhere
+    bool helpDue = false;                ///< the next BeginMatch shows the list of controls
     std::uint32_t framesUpdated = 0;     ///< ticks played so far
     int framesRendered = 0;
     bool numberedScreenshotFailed = false;

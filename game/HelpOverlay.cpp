@@ -35,7 +35,7 @@ const std::vector<HelpOverlay::Row>& HelpOverlay::Rows() {
         {"F1", "show or hide this help"},
         {"F2", "device settings"},
         {"Alt+Enter", "full screen or window"},
-        {"Esc", "menu: resume, restart, settings, quit"},
+        {"Esc", "pause menu"},
         {"Alt+X", "quit"},
     };
     return rows;

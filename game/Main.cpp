@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     {
         GameSession game(options, options.play.empty() ? nullptr : &script);
         game.UseSettings(settings, SettingsFile::DefaultPath());
+        if (firstStart && options.play.empty())
+            game.ShowHelpAtFirstMatch(); // a new player sees the controls once; a played run what it plays
         // The command line's mode answers the start menu; a run without menus plays two players.
         const std::optional<MatchSetup> chosen = options.ChosenMatch();
         if (chosen || !options.MenusShown()) {
@@ -63,8 +65,6 @@ int main(int argc, char** argv) {
         } else {
             game.OpenStartMenu();
         }
-        if (firstStart && options.play.empty())
-            game.help.Show(); // the controls once for a new player; a played run shows what it plays
         const HRESULT created = game.Create(GetModuleHandleA(nullptr));
         if (FAILED(created)) {
             std::fprintf(stderr, "olmadra: the game could not start (error 0x%08X)\n",

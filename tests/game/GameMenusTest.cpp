@@ -75,8 +75,10 @@ protected:
 
 TEST_F(GameMenusTest, TheStartMenuHoldsTheBoardUntilEnterStartsTwoPlayers) {
     StartSession();
+    session->ShowHelpAtFirstMatch();
     ASSERT_EQ(Shown(), GameMenus::Screen::Start);
     Frames(10, true);
+    EXPECT_FALSE(session->help.Visible()) << "a first start lists the controls once the match begins";
     EXPECT_EQ(session->match->Ticks(), 0u) << "the match waits under the start menu";
 
     // The panel: dark in the middle of the picture, the yellow title on it.
@@ -94,6 +96,7 @@ TEST_F(GameMenusTest, TheStartMenuHoldsTheBoardUntilEnterStartsTwoPlayers) {
 
     Tap(VK_RETURN);
     EXPECT_FALSE(session->Menus()->Open()) << "Enter pressed the highlighted \"Two players\"";
+    EXPECT_TRUE(session->help.Visible());
     const std::uint32_t started = session->match->Ticks();
     Frames(5);
     EXPECT_EQ(session->match->Ticks(), started + 5) << "the match runs";
@@ -127,6 +130,9 @@ TEST_F(GameMenusTest, EscPausesResumeGoesOnAndMainMenuStartsOver) {
     EXPECT_EQ(session->match->Ticks(), ticks) << "the match does not tick while paused";
     EXPECT_NE(session->window, nullptr) << "Esc no longer closes the window";
     Keep("game_pause_menu.png");
+    Tap(VK_F1);
+    EXPECT_TRUE(session->help.Visible()) << "F1 reaches the list of controls over a menu";
+    Tap(VK_F1);
 
     Click("Resume");
     EXPECT_FALSE(session->Menus()->Open());
