@@ -2,7 +2,7 @@
 
 void GameMenus::Show(Screen shown) {
     screen = shown;
-    view.ShowHighlight();
+    view.PageOpened();
 }
 
 void GameMenus::OpenStartMenu(int computerLevel) {
@@ -38,7 +38,7 @@ MenuAction GameMenus::Back() {
         return MenuAction::Resume;
     case Screen::Start:
         if (start.Back())
-            view.ShowHighlight();
+            view.PageOpened();
         return MenuAction::None;
     case Screen::None:
         break;

@@ -202,6 +202,13 @@ ImVec4 MenuView::ItemRect(const std::string& name) const {
     return found == rects.end() ? ImVec4(0, 0, 0, 0) : found->second;
 }
 
-void MenuView::ShowHighlight() {
+void MenuView::PageOpened() {
+    Use();
+    ImGuiIO& io = ImGui::GetIO();
+    std::fill(std::begin(io.KeysDown), std::end(io.KeysDown), false);
+    std::fill(std::begin(io.MouseDown), std::end(io.MouseDown), false);
+    io.KeyShift = io.KeyCtrl = io.KeyAlt = false;
+    pressedThisFrame.clear();
+    releaseDue.clear();
     highlightDue = true;
 }

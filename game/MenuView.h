@@ -36,8 +36,10 @@ public:
     /// Lets go of what belongs to the device (the font texture); the next Draw makes it anew.
     /// Called before the device is released.
     void ReleaseDeviceObjects();
-    /// The keyboard and gamepad highlight shows from the next frame on (a page was just opened).
-    void ShowHighlight();
+    /// A page was just opened: every key and button counts as up (a release that went to the game
+    /// while no menu was shown must not leave one held), and the keyboard and gamepad highlight
+    /// shows from the next frame on.
+    void PageOpened();
 
     ImFont* TitleFont() const { return titleFont; }
     /// Rectangle (left, top, right, bottom) of the named control in the last frame (a button's

@@ -51,6 +51,8 @@ MenuAction StartMenu::DrawMain(ImFont* titleFont) {
     menu_style::BeginPanel("##start", "OLMADRA", titleFont, pageFirstFrame);
     pageFirstFrame = false;
     MenuAction action = MenuAction::None;
+    if (!note.empty())
+        menu_style::Note(note.c_str());
     if (menu_style::Button("Two players")) {
         setup = MatchSetup{};
         action = MenuAction::Play;

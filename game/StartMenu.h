@@ -22,7 +22,8 @@ public:
     MenuAction Draw(ImFont* titleFont, const std::vector<std::string>& recentHosts);
     /// Esc: from a sub-page back to the main page. False on the main page (nothing to leave).
     bool Back();
-    /// Shown on the network page until the next Open (why hosting or joining failed).
+    /// Shown on the main and network pages until the next Open (why hosting or joining failed,
+    /// that a network match ended).
     void SetNote(std::string note) { this->note = std::move(note); }
 
     Page Shown() const { return page; }

@@ -120,7 +120,9 @@ TEST_F(GameMenusTest, AClickOnAgainstTheComputerSetsLevelAndSideAndStarts) {
 
 TEST_F(GameMenusTest, EscPausesResumeGoesOnAndMainMenuStartsOver) {
     StartSession();
-    Tap(VK_RETURN);
+    Post(WM_KEYDOWN, VK_RETURN, 1);
+    Frames(2, true); // the match starts on the press; the release then reaches the game
+    Post(WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001u));
     Frames(6);
     const std::uint32_t ticks = session->match->Ticks();
 
@@ -143,6 +145,9 @@ TEST_F(GameMenusTest, EscPausesResumeGoesOnAndMainMenuStartsOver) {
     Escape();
     Escape();
     EXPECT_FALSE(session->Menus()->Open()) << "Esc in the pause menu resumes";
+    Escape();
+    Tap(VK_RETURN);
+    EXPECT_FALSE(session->Menus()->Open()) << "Enter presses Resume: no key is left held from before";
 
     Escape();
     Click("Main menu");
