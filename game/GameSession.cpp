@@ -213,8 +213,16 @@ void GameSession::RunMenus() {
     const bool leavingSettings = menus->Shown() == GameMenus::Screen::Settings;
     const MenuAction action = menus->Frame(width, height, frameDelta, seat != nullptr, settings, &changed);
     if (changed || (leavingSettings && action == MenuAction::Back)) {
+        const bool wasFullscreen = settings.display.fullscreen;
         settings = menus->settings.Edited();
         ApplySettings(false);
+        if (settings.display.fullscreen != wasFullscreen && settings.display.fullscreen == windowed &&
+            !options.FixedFrameTime()) {
+            Pause(true);
+            if (FAILED(SwitchScreenMode()))
+                ReportError(ShellError::DeviceResetFailed, ReportKind::Fatal);
+            Pause(false);
+        }
     }
     std::string message;
     switch (action) {
@@ -275,11 +283,6 @@ void GameSession::ApplySettings(bool atStart) {
         preferFullscreen = settings.display.fullscreen;
         if (settings.play.shotPreview != (preview != nullptr))
             TogglePreview();
-    } else if (window && settings.display.fullscreen == windowed) {
-        Pause(true);
-        if (FAILED(SwitchScreenMode()))
-            ReportError(ShellError::DeviceResetFailed, ReportKind::Fatal);
-        Pause(false);
     }
 }
 

@@ -123,7 +123,8 @@ private:
     MatchResult MeasureMatch() const;
     /// One menu frame: builds the shown menu and carries out what the player chose.
     void RunMenus();
-    /// Sets the settings on the game (see UseSettings); atStart: also what only a start applies.
+    /// Sets the settings on the game (see UseSettings); atStart: also what only a start applies
+    /// (full screen, the shot preview). A changed full screen switches the screen in RunMenus.
     void ApplySettings(bool atStart);
     /// Writes the settings to settingsPath; a failure is reported on stderr and play goes on.
     void SaveSettings() const;

@@ -47,7 +47,7 @@ struct ControlSettings {
 /// The match.
 struct PlaySettings {
     bool shotPreview = false;      ///< show where the aimed shot would send the stone
-    int computerLevel = 0;         ///< the computer plays BLUE at this level 1..3; 0: two players
+    int computerLevel = 0;         ///< the level the start menu offers first, 1 easy .. 3 hard; 0: normal
     std::string redName = "RED";   ///< shown for the RED side, 1..32 bytes
     std::string blueName = "BLUE"; ///< shown for the BLUE side, 1..32 bytes
 
