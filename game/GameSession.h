@@ -59,6 +59,9 @@ public:
     /// The list of controls shows once the first match begins (a first start), not over the
     /// start menu.
     void ShowHelpAtFirstMatch() { helpDue = true; }
+    /// True while the match stands still: a menu is shown over a match played on this computer
+    /// alone (a network match goes on under it).
+    bool Paused() const;
     /// The menus; null when the run has none.
     GameMenus* Menus() const { return menus.get(); }
 
@@ -128,8 +131,6 @@ private:
     void ApplySettings(bool atStart);
     /// Writes the settings to settingsPath; a failure is reported on stderr and play goes on.
     void SaveSettings() const;
-    /// The match stands still: a menu is shown over a match played on this computer alone.
-    bool Paused() const;
     void TickMatch(const TickInput& input) override;
     void ChargeMatch() override;
     bool FireMatch(const NxVec3& eye) override;

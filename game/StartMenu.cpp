@@ -116,6 +116,7 @@ MenuAction StartMenu::DrawNetwork(ImFont* titleFont, const std::vector<std::stri
     menu_style::RowLabel("UDP port", kFieldLeft + ImGui::GetStyle().WindowPadding.x);
     ImGui::SetNextItemWidth(kFieldWidth);
     ImGui::InputText("##port", port, sizeof port, ImGuiInputTextFlags_CharsDecimal);
+    menu_style::Remember("##port");
     ImGui::SameLine();
     if (ImGui::Button("Host", ImVec2(buttonWidth, 0.0f))) {
         setup = MatchSetup{};

@@ -128,6 +128,7 @@ TEST_F(GameMenusTest, EscPausesResumeGoesOnAndMainMenuStartsOver) {
 
     Escape();
     ASSERT_EQ(Shown(), GameMenus::Screen::Pause);
+    EXPECT_TRUE(session->Paused());
     Frames(10, true);
     EXPECT_EQ(session->match->Ticks(), ticks) << "the match does not tick while paused";
     EXPECT_NE(session->window, nullptr) << "Esc no longer closes the window";
@@ -174,6 +175,41 @@ TEST_F(GameMenusTest, RestartPlaysTheSameSeatsFromTheStart) {
     EXPECT_LE(session->match->Ticks(), 2u) << "the match from the start: only the frames since the click";
     ASSERT_NE(session->computer, nullptr) << "the computer still plays BLUE";
     EXPECT_NE(session->computer->StatusLine().find("BLUE"), std::string::npos);
+}
+
+TEST_F(GameMenusTest, ANetworkMatchHostedFromTheMenuGoesOnUnderThePauseMenu) {
+    StartSession();
+    Click("Network game");
+    Click("##port");
+    for (int i = 0; i < 5; ++i)
+        Tap(VK_BACK);
+    Post(WM_CHAR, '0'); // any free port
+    Frames(1, true);
+    Click("Host");
+    ASSERT_FALSE(session->Menus()->Open()) << "hosting on any free port starts the match";
+
+    Escape();
+    ASSERT_EQ(Shown(), GameMenus::Screen::Pause);
+    EXPECT_FALSE(session->Paused()) << "the network match goes on";
+    Click("Restart");
+    EXPECT_EQ(Shown(), GameMenus::Screen::Pause) << "a network match cannot be restarted from here";
+    Click("Leave the match");
+    EXPECT_EQ(Shown(), GameMenus::Screen::Start);
+    EXPECT_TRUE(session->Paused()) << "the new board waits under the start menu";
+}
+
+TEST_F(GameMenusTest, AJoinThatFailsStaysOnTheNetworkPageAndIsNotRemembered) {
+    StartSession();
+    Click("Network game");
+    Click("##address");
+    for (const char c : std::string("127.0.0.1:9"))
+        Post(WM_CHAR, static_cast<WPARAM>(c));
+    Frames(1, true);
+    Click("Join");
+    EXPECT_EQ(Shown(), GameMenus::Screen::Start);
+    EXPECT_EQ(session->Menus()->start.Shown(), StartMenu::Page::Network);
+    EXPECT_TRUE(session->PlayerSettings().network.recentHosts.empty());
+    EXPECT_EQ(session->computer, nullptr);
 }
 
 TEST_F(GameMenusTest, TheSettingsScreenAppliesAtOnceAndWritesTheFileWhenLeft) {
