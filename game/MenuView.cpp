@@ -40,12 +40,9 @@ int MouseButtonOf(UINT message) {
 
 MenuView::MenuView() {
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    context = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context);
+    context = ImGuiDeviceRenderer::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset | ImGuiBackendFlags_HasGamepad;
+    io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     io.UserData = &rects;
     for (const auto& [key, virtualKey] : kKeyMap)
