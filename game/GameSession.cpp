@@ -152,7 +152,7 @@ bool GameSession::BeginMatch(const MatchSetup& setup, std::string* message) {
         network = NetworkSeat::Join(setup.join, *message);
     if (setup.Network() && !network)
         return false;
-    if (!setup.join.empty()) {
+    if (!setup.join.empty() && !options.FixedFrameTime()) {
         settings.network.RememberHost(setup.join);
         SaveSettings();
     }

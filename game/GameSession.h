@@ -40,7 +40,8 @@ public:
     /// Plays setup from the start: a new match on the board (once it is loaded), the computer's
     /// seat and the network's (hosting, or joining: this waits for the host's answer), then the
     /// menus close. False, with *message saying why, when the network seat cannot be made; the
-    /// match played before is left then. A joined address goes first in the recent hosts.
+    /// match played before is left then. In an interactive run a joined address goes first in the
+    /// recent hosts.
     bool BeginMatch(const MatchSetup& setup, std::string* message);
     /// Leaves the match (its seats go, a host tells its guests) and shows the start menu over a
     /// new board. Nothing without menus.
