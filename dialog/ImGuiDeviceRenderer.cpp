@@ -28,6 +28,16 @@ D3DCOLOR ToArgb(ImU32 abgr) {
 
 } // namespace
 
+ImGuiContext* ImGuiDeviceRenderer::CreateContext() {
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    return context;
+}
+
 ImGuiDeviceRenderer::~ImGuiDeviceRenderer() {
     ReleaseTexture();
 }

@@ -10,6 +10,10 @@
 
 class ImGuiDeviceRenderer {
 public:
+    /// A new ImGui context for drawing through this renderer (no ini or log file; draw commands
+    /// with vertex offsets), made the current one. The caller owns it (ImGui::DestroyContext).
+    static ImGuiContext* CreateContext();
+
     ImGuiDeviceRenderer() = default;
     ~ImGuiDeviceRenderer();
     ImGuiDeviceRenderer(const ImGuiDeviceRenderer&) = delete;

@@ -1,5 +1,6 @@
 #include "dialog/SettingsDialogView.h"
 
+#include "dialog/ImGuiDeviceRenderer.h"
 #include "font/FontLocator.h"
 #include "platform/window/MessageBox.h"
 
@@ -90,12 +91,8 @@ void ApplyDialogStyle() {
 
 SettingsDialogView::SettingsDialogView() {
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    context = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context);
+    context = ImGuiDeviceRenderer::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     ApplyDialogStyle();
 
     FontFile file;

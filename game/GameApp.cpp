@@ -250,7 +250,7 @@ HRESULT GameApp::ShutdownScene() {
 }
 
 LRESULT GameApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    camera.OnMessage(hwnd, message, wParam, lParam);
+    camera.OnMessage(hwnd, message, wParam, orbit.Adjust(message, lParam));
     switch (message) {
     case WM_PAINT:
         if (loading)
@@ -368,6 +368,16 @@ bool GameApp::StartMatch() {
     }
     SyncBodyPoses();
     return true;
+}
+
+void GameApp::NewMatch() {
+    if (!match)
+        return;
+    match = std::make_unique<Match>(shapes);
+    for (int i = 0; i < kBodyCount; ++i)
+        previousPoses[static_cast<std::size_t>(i)] = match->Pose(i);
+    SyncBodyPoses();
+    FollowSelectedStone();
 }
 
 void GameApp::ReleaseBody(MeshBody& body) {

@@ -14,6 +14,7 @@
 #include "game/KeyBindings.h"
 #include "game/KeyState.h"
 #include "game/MeshBody.h"
+#include "game/OrbitControl.h"
 #include "game/ShotHint.h"
 #include "game/ShotPreview.h"
 #include "game/TickClock.h"
@@ -104,6 +105,9 @@ public:
     void FollowSelectedStone();
     /// After a win, puts every stone back upright at its start position; nothing otherwise.
     void RestartMatch();
+    /// A match from the start in place of the one played (RED to play, no shot yet, tick 0),
+    /// drawn at once; nothing before the bodies are loaded.
+    void NewMatch();
     /// The drawn stones of the side to play.
     MeshBody* SideToPlay() { return match->BlueTurn() ? blueStones : redStones; }
 
@@ -125,7 +129,8 @@ public:
     const KeyBindings& Bindings() const { return bindings; }
     /// Reads the keys of these bindings from now on; the device settings' accelerator follows.
     void SetKeyBindings(const KeyBindings& newBindings);
-    /// The menu over the game (Esc and the gamepad's Start): for now, as Esc, closes the game.
+    /// The menu over the game (the gamepad's Start): what Esc does (the pause menu, or back a step
+    /// in a menu; a run without menus closes).
     void OpenMenu();
 
     // --- Shot preview -----------------------------------------------------------------------
@@ -180,6 +185,9 @@ public:
     std::vector<std::unique_ptr<ShotHint>> searchingHints; ///< forgotten, their searches still running
     std::unique_ptr<ComputerSeat> computer;                ///< the computer's sides; null: players on both
     KeyState keys;                                         ///< keys polled this tick
+    OrbitControl orbit;                                    ///< the player's mouse settings on the orbit
+    std::string redName = "RED";                           ///< RED's name on the turn line and the banner
+    std::string blueName = "BLUE";                         ///< BLUE's name on the turn line and the banner
     bool fixedTicks = false;                               ///< one tick per drawn frame, drawn as it stands
     TickClock tickClock;                                   ///< real time into ticks when fixedTicks is unset
     int ticksThisFrame = 0;                                ///< ticks run by the last UpdateFrame

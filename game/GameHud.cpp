@@ -159,19 +159,16 @@ void GameApp::DrawStatusText() {
         y -= 20;
         DrawLine(50.0f, y, kRed, "DEAD STONE!!");
     }
-    if (match->GetWinner() == Winner::Red) {
+    if (match->GetWinner() != Winner::None) {
         y -= 20;
-        DrawLine(50.0f, y, kRed, "RED WIN!!");
-    }
-    if (match->GetWinner() == Winner::Blue) {
-        y -= 20;
-        DrawLine(50.0f, y, kRed, "BLUE WIN!!");
+        DrawLine(50.0f, y, kRed,
+                 ((match->GetWinner() == Winner::Red ? redName : blueName) + " WIN!!").c_str());
     }
     y = static_cast<float>(backBufferDesc.Height) - 40.0f;
     if (match->BlueTurn())
-        DrawLine(4.0f, y, kBlue, "TURN IS BLUE");
+        DrawLine(4.0f, y, kBlue, ("TURN IS " + blueName).c_str());
     else
-        DrawLine(4.0f, y, kRed, "TURN IS RED");
+        DrawLine(4.0f, y, kRed, ("TURN IS " + redName).c_str());
     // A line of the font and its rim above the turn line, still below the gauge.
     if (computer)
         DrawLine(4.0f, y - 28.0f, match->BlueTurn() ? kBlue : kRed, computer->StatusLine().c_str());

@@ -45,5 +45,5 @@ void GameApp::SetKeyBindings(const KeyBindings& newBindings) {
 
 void GameApp::OpenMenu() {
     // Posted, not sent: the gamepad asks for it in the middle of a tick.
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDM_EXIT, 1), 0);
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDM_BACK, 1), 0);
 }

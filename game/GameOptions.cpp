@@ -102,6 +102,8 @@ void declareOptions(CLI::App& app, GameOptions* options) {
                    " (LEVEL easy, normal or hard; default normal)")
             ->option_text("cpu[:LEVEL]");
     app.add_option("--seed", options->seed, "seeds the computer players")->option_text("N");
+    app.add_flag("--two-players", options->twoPlayers, "two players share this computer (no start menu)");
+    app.add_flag("--menus", options->menus, "the start and pause menus also when playing or recording");
 
     app.footer(std::string("An input file has one event per line; \"#\" starts a comment:\n"
                            "  <frame> down|up <key>\n"
@@ -187,7 +189,17 @@ bool GameOptions::Parse(int argc, const char* const* argv, std::string* message)
         *message = "--host and --join exclude each other: a game either hosts or joins";
         return false;
     }
+    if (twoPlayers && (red || blue || host || !join.empty())) {
+        *message = "--two-players excludes --red, --blue, --host and --join: it leaves both sides to players";
+        return false;
+    }
     return true;
+}
+
+std::optional<MatchSetup> GameOptions::ChosenMatch() const {
+    if (!twoPlayers && !red && !blue && !host && join.empty())
+        return std::nullopt;
+    return MatchSetup{red, blue, host, hostPort, join};
 }
 
 bool GameOptions::PrepareOutputs(std::string* message) const {

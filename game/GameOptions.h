@@ -2,6 +2,7 @@
 // The game's command line. Without options the game runs as a player starts it; the options
 // serve tests, recorded matches and headless runs.
 #include "ai/ComputerLevel.h"
+#include "game/MatchSetup.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,8 @@ struct GameOptions {
         red; ///< the computer plays RED at this level (--red cpu[:LEVEL]); none: a player
     std::optional<ComputerLevel> blue; ///< the computer plays BLUE at this level (--blue cpu[:LEVEL])
     std::uint64_t seed = 1;            ///< seeds the computer players (--seed N)
+    bool twoPlayers = false;           ///< two players share the computer (--two-players)
+    bool menus = false; ///< the start and pause menus also in a played or recorded run (--menus)
 
     /// Reads argv[1..argc-1]. False, with *message saying what is wrong, for an unknown option,
     /// a missing or bad value; the fields read so far stay set.
@@ -37,6 +40,12 @@ struct GameOptions {
     /// True when the run counts time in fixed frames (playing or recording), so that a recorded
     /// run replays exactly.
     bool FixedFrameTime() const { return !play.empty() || !record.empty(); }
+    /// The match the command line chose: --two-players, --red, --blue, --host or --join; none
+    /// when it chose no mode, so that the start menu asks.
+    std::optional<MatchSetup> ChosenMatch() const;
+    /// True when the run has the start and pause menus: an interactive run (neither played nor
+    /// recorded), or any run with --menus. Without them Esc closes the window.
+    bool MenusShown() const { return menus || !FixedFrameTime(); }
     /// The help text: usage, one line per option, the input-file format and the result line.
     static std::string Usage();
 };

@@ -1,15 +1,25 @@
 #pragma once
 // The game as the command line runs it: GameApp with the run options on top: frame limit,
-// screenshots, a played input file in place of the keyboard and mouse, and a recording of the
-// player's input.
+// screenshots, a played input file in place of the keyboard and mouse, a recording of the
+// player's input, the seats of the match (computer, network), the menus and the player's
+// settings.
+//
+// Menus (interactive runs, or --menus): the start menu shows over the still board until a match
+// is chosen; Esc opens the pause menu, under which a local match stands still while a network
+// match goes on (the other game cannot be paused from here). Without menus Esc closes the window.
+// Alt+X and closing the window always do.
 #include "game/GameApp.h"
+#include "game/GameMenus.h"
 #include "game/GameOptions.h"
+#include "game/MatchSetup.h"
 #include "game/NetworkSeat.h"
 #include "replay/InputPlayer.h"
 #include "replay/InputRecorder.h"
 #include "replay/MatchResult.h"
+#include "settings/Settings.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,18 +32,67 @@ public:
     /// The game with the options' presentation; the frame limit, the screenshots and the
     /// recording act while it runs. With a play script its events replace the keyboard and
     /// mouse: frame k's events reach the game before the k-th UpdateFrame (k from 0).
-    /// With a network seat the match is played through it (see NetworkSeat).
-    explicit GameSession(const GameOptions& options, const InputScript* playScript = nullptr,
-                         std::unique_ptr<NetworkSeat> seat = nullptr);
+    /// The menus exist when options.MenusShown(); nothing is shown until OpenStartMenu or
+    /// BeginMatch.
+    explicit GameSession(const GameOptions& options, const InputScript* playScript = nullptr);
+
+    // --- The match's seats and the menus: one call per way in, whatever the input -------------
+    /// Plays setup from the start: a new match on the board (once it is loaded), the computer's
+    /// seat and the network's (hosting, or joining: this waits for the host's answer), then the
+    /// menus close. False, with *message saying why, when the network seat cannot be made; the
+    /// match played before is left then. In an interactive run a joined address goes first in the
+    /// recent hosts.
+    bool BeginMatch(const MatchSetup& setup, std::string* message);
+    /// Leaves the match (its seats go, a host tells its guests) and shows the start menu over a
+    /// new board. Nothing without menus.
+    void OpenStartMenu();
+    /// Shows the pause menu over the match. Nothing without menus or while a menu is shown.
+    void OpenPauseMenu();
+    /// Shows the settings screen over the menu shown. Nothing without menus.
+    void OpenSettings();
+    /// Esc: backs out of the menu shown, or opens the pause menu during a match; without menus
+    /// closes the window.
+    void Back();
+    /// Opens the device settings dialog (F2, or the settings screen's display page) over the
+    /// game, which stands still meanwhile; in an interactive run a changed device is kept in the
+    /// display settings and saved.
+    void RunDeviceDialog();
+    /// The list of controls shows once the first match begins (a first start), not over the
+    /// start menu.
+    void ShowHelpAtFirstMatch() { helpDue = true; }
+    /// True while the match stands still: a menu is shown over a match played on this computer
+    /// alone (a network match goes on under it).
+    bool Paused() const;
+    /// The menus; null when the run has none.
+    GameMenus* Menus() const { return menus.get(); }
+
+    // --- The player's settings ---------------------------------------------------------------
+    /// Takes the player's settings, saved to path (empty: never saved) when the settings screen is
+    /// left, and applies them: in every run the volumes and the side names; in an interactive run
+    /// also the mouse's sensitivity and inversion, the shot preview, full screen at start and the
+    /// frame-rate cap (unless the command line set the pace). A played or recorded run leaves out
+    /// what would change its match (the camera's orbit, the device and the window's size), so an
+    /// input file plays the same whatever the settings. Call before Create.
+    void UseSettings(const Settings& settings, const std::filesystem::path& path);
+    const Settings& PlayerSettings() const { return settings; }
 
     /// Queues the play script's events of frame 0, then runs the shell's loop.
     int Run() override;
     /// In a played or recorded run frameDelta is kFixedFrameDelta, so that the camera moves the
     /// same on every run; then the game's update.
     HRESULT UpdateFrame() override;
-    /// Input the play script did not send is dropped; what reaches the game is recorded; then
-    /// the game's handling.
+    /// Input the play script did not send is dropped; what reaches the game is recorded; while a
+    /// menu is shown input goes to it (the release of the right button also to the game, so
+    /// the camera lets go, and F1 to the list of controls); Esc goes to Back, F2 to
+    /// RunDeviceDialog; then the game's handling.
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    /// The game's start-up painting; then, in an interactive run, the device settings the player
+    /// kept go into the start-up choice (see ApplyDeviceSettings).
+    HRESULT InitScene() override;
+    /// The game's picture, then the menu shown over it.
+    HRESULT RenderFrame() override;
+    /// The menus let go of the device's objects; then the game's.
+    HRESULT DeleteDeviceResources() override;
     /// The shell's statistics; then keeps the frame for the screenshot, writes the numbered
     /// screenshot, queues the next frame's played events and closes the window once the frame
     /// limit is reached. Runs after each rendered frame, before it is presented.
@@ -66,6 +125,13 @@ private:
     /// The match as the bodies stand now (joined to a network match: the host's final state once
     /// the host has told it).
     MatchResult MeasureMatch() const;
+    /// One menu frame: builds the shown menu and carries out what the player chose.
+    void RunMenus();
+    /// Sets the settings on the game (see UseSettings); atStart: also what only a start applies
+    /// (full screen, the shot preview). A changed full screen switches the screen in RunMenus.
+    void ApplySettings(bool atStart);
+    /// Writes the settings to settingsPath; a failure is reported on stderr and play goes on.
+    void SaveSettings() const;
     void TickMatch(const TickInput& input) override;
     void ChargeMatch() override;
     bool FireMatch(const NxVec3& eye) override;
@@ -76,6 +142,11 @@ private:
     std::unique_ptr<InputPlayer> player; ///< null unless a script is played
     InputRecorder recorder;              ///< used when options.record is set
     std::unique_ptr<NetworkSeat> seat;   ///< null unless the match is played over the network
+    std::unique_ptr<GameMenus> menus;    ///< null when the run has no menus
+    MatchSetup playing;                  ///< the seats of the match played
+    Settings settings;                   ///< the player's settings
+    std::filesystem::path settingsPath;  ///< where settings are saved; empty: nowhere
+    bool helpDue = false;                ///< the next BeginMatch shows the list of controls
     std::uint32_t framesUpdated = 0;     ///< ticks played so far
     int framesRendered = 0;
     bool numberedScreenshotFailed = false;

@@ -57,13 +57,14 @@ std::vector<HelpOverlay::Row> HelpOverlay::Rows(const KeyBindings& bindings) {
         {"F1", "show or hide this help"},
         {key(ControlAction::Settings), "device settings"},
         {"Alt+Enter", "full screen or window"},
-        {"Esc, Alt+X", "quit"},
+        {"Esc", "pause menu"},
+        {"Alt+X", "quit"},
         {"GAMEPAD", ""},
         {"Stick, D-pad", "orbit the camera (B: follow again)"},
         {"LB, RB", "previous, next stone"},
         {"RT or A", "hold to charge, release to shoot"},
         {"Y, Back", "restart after a win, this help"},
-        {"Start", "as Esc"},
+        {"Start", "pause menu"},
     };
 }
 

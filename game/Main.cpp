@@ -10,6 +10,7 @@
 #include "game/MediaFolder.h"
 #include "game/PlayerSettings.h"
 #include "replay/InputScript.h"
+#include "settings/SettingsFile.h"
 
 #include <cstdio>
 #include <string>
@@ -48,22 +49,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "olmadra: %s\n", message.c_str());
         return kBadCommandLine;
     }
-    std::unique_ptr<NetworkSeat> seat;
-    if (options.host || !options.join.empty()) {
-        seat = options.host ? NetworkSeat::Host(options.hostPort, message)
-                            : NetworkSeat::Join(options.join, message);
-        if (!seat) {
-            std::fprintf(stderr, "olmadra: %s\n", message.c_str());
-            return kRunFailed;
-        }
-    }
     int exitCode = 0;
     {
-        GameSession game(options, options.play.empty() ? nullptr : &script, std::move(seat));
-        ApplyAudioSettings(settings.audio, &game.sound);
+        GameSession game(options, options.play.empty() ? nullptr : &script);
+        game.UseSettings(settings, SettingsFile::DefaultPath());
         game.SetKeyBindings(PlayerKeyBindings(settings, options));
         if (firstStart && options.play.empty())
-            game.help.Show(); // the controls once for a new player; a played run shows what it plays
+            game.ShowHelpAtFirstMatch(); // a new player sees the controls once; a played run what it plays
+        // The command line's mode answers the start menu; a run without menus plays two players.
+        const std::optional<MatchSetup> chosen = options.ChosenMatch();
+        if (chosen || !options.MenusShown()) {
+            if (!game.BeginMatch(chosen.value_or(MatchSetup{}), &message)) {
+                std::fprintf(stderr, "olmadra: %s\n", message.c_str());
+                return kRunFailed;
+            }
+        } else {
+            game.OpenStartMenu();
+        }
         const HRESULT created = game.Create(GetModuleHandleA(nullptr));
         if (FAILED(created)) {
             std::fprintf(stderr, "olmadra: the game could not start (error 0x%08X)\n",

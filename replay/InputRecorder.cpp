@@ -34,7 +34,7 @@ struct AcceleratorKey {
 };
 
 constexpr AcceleratorKey kAcceleratorKeys[] = {
-    {IDM_EXIT, VK_ESCAPE, false},
+    {IDM_BACK, VK_ESCAPE, false},
     {IDM_EXIT, 'X', true},
     {IDM_CHANGEDEVICE, VK_F2, false},
     {IDM_TOGGLEFULLSCREEN, VK_RETURN, true},

@@ -1,8 +1,11 @@
 #pragma once
 // The player's settings, kept between runs in settings.toml (see SettingsFile). Every field has
 // the default a first start uses; the command line wins over them.
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 /// The window and the device.
 struct DisplaySettings {
@@ -44,11 +47,33 @@ struct ControlSettings {
 /// The match.
 struct PlaySettings {
     bool shotPreview = false;      ///< show where the aimed shot would send the stone
-    int computerLevel = 0;         ///< the computer plays BLUE at this level 1..3; 0: two players
+    int computerLevel = 0;         ///< the level the start menu offers first, 1 easy .. 3 hard; 0: normal
     std::string redName = "RED";   ///< shown for the RED side, 1..32 bytes
     std::string blueName = "BLUE"; ///< shown for the BLUE side, 1..32 bytes
 
     bool operator==(const PlaySettings&) const = default;
+};
+
+/// Network play.
+struct NetworkSettings {
+    /// Most hosts kept in recentHosts.
+    static constexpr std::size_t kMaxRecentHosts = 5;
+    /// Longest host address kept, in bytes.
+    static constexpr std::size_t kMaxHostBytes = 255;
+
+    /// "HOST[:PORT]" of the matches joined last, newest first, without repeats.
+    std::vector<std::string> recentHosts;
+
+    /// Puts address first in recentHosts (moving it up when already there) and keeps at most
+    /// kMaxRecentHosts.
+    void RememberHost(const std::string& address) {
+        std::erase(recentHosts, address);
+        recentHosts.insert(recentHosts.begin(), address);
+        if (recentHosts.size() > kMaxRecentHosts)
+            recentHosts.resize(kMaxRecentHosts);
+    }
+
+    bool operator==(const NetworkSettings&) const = default;
 };
 
 /// Everything settings.toml holds, one section each.
@@ -57,6 +82,7 @@ struct Settings {
     AudioSettings audio;
     ControlSettings controls;
     PlaySettings play;
+    NetworkSettings network;
 
     bool operator==(const Settings&) const = default;
 };

@@ -4,6 +4,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -96,6 +97,32 @@ public:
                        std::string("is not a key name (") + InputKeyNames::Listing() + ")",
                        "\"" + keyName + "\"");
         }
+    }
+
+    /// An array of host addresses ("HOST[:PORT]", 1 to kMaxHostBytes bytes each); entries that are
+    /// not are dropped with a line each, repeats and those past kMaxRecentHosts silently.
+    void Hosts(const char* key, std::vector<std::string>* hosts) {
+        const toml::node* node = Find(key);
+        if (!node)
+            return;
+        const toml::array* entries = node->as_array();
+        if (!entries) {
+            Reject(key, "is not an array of \"HOST[:PORT]\" texts", "no recent hosts");
+            return;
+        }
+        std::vector<std::string> read;
+        for (std::size_t i = 0; i < entries->size(); ++i) {
+            const auto value = entries->get(i)->value_exact<std::string>();
+            if (!value || value->empty() || value->size() > NetworkSettings::kMaxHostBytes) {
+                Note(std::string(section) + "." + key + "[" + std::to_string(i) + "]",
+                     "is not a host address of 1 to 255 bytes; it is left out");
+                continue;
+            }
+            if (std::find(read.begin(), read.end(), *value) == read.end() &&
+                read.size() < NetworkSettings::kMaxRecentHosts)
+                read.push_back(*value);
+        }
+        *hosts = std::move(read);
     }
 
 private:
@@ -225,6 +252,9 @@ bool SettingsFile::Parse(std::string_view text, const std::string& fileName, Set
     play.Int("computer_level", &settings->play.computerLevel, 0, 3);
     play.Name("red_name", &settings->play.redName);
     play.Name("blue_name", &settings->play.blueName);
+
+    SectionReader network(root, "network", fileName, notes);
+    network.Hosts("recent_hosts", &settings->network.recentHosts);
     return true;
 }
 
@@ -233,6 +263,9 @@ std::string SettingsFile::Format(const Settings& settings) {
     toml::table keys;
     for (const auto& [action, key] : settings.controls.keys)
         keys.insert(action, key);
+    toml::array hosts;
+    for (const std::string& host : settings.network.recentHosts)
+        hosts.push_back(host);
     const toml::table root{
         {"display", toml::table{{"fullscreen", d.fullscreen},
                                 {"fps_cap", d.fpsCap},
@@ -254,6 +287,7 @@ std::string SettingsFile::Format(const Settings& settings) {
                              {"computer_level", settings.play.computerLevel},
                              {"red_name", settings.play.redName},
                              {"blue_name", settings.play.blueName}}},
+        {"network", toml::table{{"recent_hosts", hosts}}},
     };
     std::ostringstream out;
     out << "# Olmadra settings. Options on the command line win over these.\n" << root << "\n";

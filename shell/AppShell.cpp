@@ -727,6 +727,7 @@ LRESULT AppShell::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             Pause(false);
             return 0;
         case IDM_EXIT:
+        case IDM_BACK:
             SendMessageA(hwnd, WM_CLOSE, 0, 0);
             return 0;
         default:

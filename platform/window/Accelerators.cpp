@@ -19,7 +19,7 @@ namespace {
 
 /// The game's table; the key of an unmodified entry may be changed (SetAcceleratorKey).
 AcceleratorTable::Entry gameEntries[] = {
-    {VK_ESCAPE, false, false, false, IDM_EXIT},
+    {VK_ESCAPE, false, false, false, IDM_BACK},
     {'X', true, false, false, IDM_EXIT},
     {VK_F2, false, false, false, IDM_CHANGEDEVICE},
     {VK_RETURN, true, false, false, IDM_TOGGLEFULLSCREEN},

@@ -162,4 +162,5 @@ constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM wp) {
 // Accelerator commands (table 113), delivered as WM_COMMAND with the command in the low word.
 constexpr int IDM_CHANGEDEVICE = 40002;     ///< F2
 constexpr int IDM_TOGGLEFULLSCREEN = 40003; ///< Alt+Enter
-constexpr int IDM_EXIT = 40006;             ///< Esc, Alt+X
+constexpr int IDM_EXIT = 40006;             ///< Alt+X
+constexpr int IDM_BACK = 40007;             ///< Esc: backs out of what is shown; the shell closes the window

@@ -100,13 +100,45 @@ TEST(GameOptionsTest, ReplayAndScreenshotOptionsAreRead) {
     }
 }
 
+TEST(GameOptionsTest, AModeOnTheCommandLinePreChoosesTheStartMenusAnswer) {
+    const struct {
+        std::vector<const char*> args;
+        std::optional<MatchSetup> chosen;
+        bool menus; ///< the start and pause menus are shown
+    } cases[] = {
+        {{}, std::nullopt, true},
+        {{"--two-players"}, MatchSetup{}, true},
+        {{"--blue", "cpu:hard"}, MatchSetup{std::nullopt, ComputerLevel::Hard}, true},
+        {{"--red", "cpu", "--blue", "random"},
+         MatchSetup{ComputerLevel::Normal, ComputerLevel::Random},
+         true},
+        {{"--host", "4000"}, MatchSetup{std::nullopt, std::nullopt, true, "4000"}, true},
+        {{"--join", "board:4000"}, MatchSetup{std::nullopt, std::nullopt, false, "", "board:4000"}, true},
+        {{"--play", "demo.txt"}, std::nullopt, false},
+        {{"--record", "out.txt"}, std::nullopt, false},
+        {{"--play", "demo.txt", "--menus"}, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        GameOptions options;
+        std::string message;
+        ASSERT_TRUE(Parse(c.args, &options, &message)) << message;
+        EXPECT_EQ(options.ChosenMatch(), c.chosen) << (c.args.empty() ? "no options" : c.args.front());
+        EXPECT_EQ(options.MenusShown(), c.menus) << (c.args.empty() ? "no options" : c.args.front());
+    }
+    GameOptions both;
+    std::string message;
+    EXPECT_FALSE(Parse({"--two-players", "--blue", "cpu"}, &both, &message));
+    EXPECT_EQ(message,
+              "--two-players excludes --red, --blue, --host and --join: it leaves both sides to players");
+}
+
 TEST(GameOptionsTest, HelpListsEveryOptionAndTheInputFileFormat) {
     const std::string usage = GameOptions::Usage();
     EXPECT_EQ(usage.rfind("usage: olmadra", 0), 0u) << usage;
     for (const char* text :
          {"--play FILE", "--record FILE", "--frames N", "--present immediate", "--max-fps N",
-          "--screenshot FILE.png", "--screenshot-every N DIR", "--help", "<frame> close", "numpad0-numpad9",
-          "frames N winner RED|BLUE|none", "Exit status"})
+          "--screenshot FILE.png", "--screenshot-every N DIR", "--two-players", "--menus", "--help",
+          "<frame> close", "numpad0-numpad9", "frames N winner RED|BLUE|none", "Exit status"})
         EXPECT_NE(usage.find(text), std::string::npos) << text << " missing from\n" << usage;
 }
 

@@ -214,7 +214,7 @@ TEST_F(GamepadInputTest, StartOpensTheMenuBackShowsTheHelpAndYRestartsAfterAWin)
     Frames(1);
     MSG posted{};
     EXPECT_TRUE(MessageQueue::instance().take(&posted, app->window, WM_COMMAND, WM_COMMAND, false));
-    EXPECT_EQ(LOWORD(posted.wParam), IDM_EXIT) << "Start asks for what Esc does";
+    EXPECT_EQ(LOWORD(posted.wParam), IDM_BACK) << "Start asks for what Esc does";
 }
 
 TEST_F(GamepadInputTest, APlayedRunReadsNoPad) {

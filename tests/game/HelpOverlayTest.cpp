@@ -65,8 +65,8 @@ TEST_F(HelpOverlayTest, EveryControlOfTheGameIsListedWithTheKeysAsBound) {
     };
     const std::string defaults = listing(KeyBindings());
     for (const char* keys :
-         {"1 - 5", "Space", "Right drag", "Page Down", "P", "F1", "F2", "Alt+Enter", "Esc, Alt+X", "GAMEPAD",
-          "Stick, D-pad", "LB, RB", "RT or A", "Y, Back", "Start"})
+         {"1 - 5", "Space", "Right drag", "Page Down", "P", "F1", "F2", "Alt+Enter", "Esc", "Alt+X", "H",
+          "GAMEPAD", "Stick, D-pad", "LB, RB", "RT or A", "Y, Back", "Start"})
         EXPECT_NE(defaults.find(std::string(keys) + " | "), std::string::npos) << keys << " missing from\n"
                                                                                << defaults;
     EXPECT_NE(defaults.find("wheel: zoom"), std::string::npos);
@@ -89,9 +89,9 @@ TEST_F(HelpOverlayTest, EveryControlOfTheGameIsListedWithTheKeysAsBound) {
     EXPECT_EQ(shown.find("Space |"), std::string::npos) << shown;
     KeyBindings run;
     for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(run.Bind(KeyBindings::Actions()[static_cast<std::size_t>(i)], 'F' + i, &message))
+        ASSERT_TRUE(run.Bind(KeyBindings::Actions()[static_cast<std::size_t>(i)], 'J' + i, &message))
             << message;
-    EXPECT_NE(listing(run).find("F - J | select a stone"), std::string::npos)
+    EXPECT_NE(listing(run).find("J - N | select a stone"), std::string::npos)
         << "a run of keys reads as a range";
 }
 

@@ -217,6 +217,46 @@ TEST(MainTest, ARunClosedWithAltXReplaysToTheSameClose) {
     EXPECT_EQ(lastLine(replayed.out), line);
 }
 
+TEST(MainTest, EscClosesAPlayedRunAndPausesOneWithMenus) {
+    const struct {
+        const char* options;
+        const char* script;
+        const char* line; ///< how the result line begins
+    } cases[] = {
+        // Without menus (played and recorded runs) Esc closes the window, as it always did.
+        {"", "0 down 2\n1 up 2\n10 down esc\n", "frames 10 winner none"},
+        // With them, Enter starts two players from the start menu and Esc pauses the match up to
+        // the frame limit.
+        {"--menus", "5 down enter\n6 up enter\n25 down esc\n26 up esc\n", "frames 20 winner none"},
+    };
+    for (const auto& c : cases) {
+        const fs::path script = writeScript("esc.txt", c.script);
+        const RunOutput run = runGame("--frames 60 --present immediate " + std::string(c.options) +
+                                      " --play '" + script.string() + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(lastLine(run.out).rfind(c.line, 0), 0u) << c.options << ": " << lastLine(run.out);
+    }
+}
+
+TEST(MainTest, AModeOnTheCommandLineSkipsTheStartMenu) {
+    const struct {
+        const char* options;
+        bool plays; ///< the match ticks: no start menu holds it
+    } cases[] = {
+        {"", false},
+        {"--two-players", true},
+        {"--blue cpu:easy", true},
+    };
+    for (const auto& c : cases) {
+        const RunOutput run = runGame("--frames 30 --max-fps 30 " + std::string(c.options));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::smatch fields;
+        const std::string line = lastLine(run.out);
+        ASSERT_TRUE(std::regex_search(line, fields, std::regex("^frames ([0-9]+) "))) << line;
+        EXPECT_EQ(std::stoi(fields[1].str()) > 0, c.plays) << c.options << ": " << line;
+    }
+}
+
 TEST(MainTest, ARunEndedByASignalIsRecordedAndReplaysToTheSameClose) {
     const fs::path shots = scratch::Path("signal-shots");
     const fs::path recording = scratch::Path("signal-recording.txt");

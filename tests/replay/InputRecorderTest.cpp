@@ -49,9 +49,10 @@ TEST(InputRecorderTest, AcceleratorCommandsAreRecordedAsKeysThatGiveThemWithAltA
         std::vector<Message> messages;
         const char* text;
     } cases[] = {
-        {{command(IDM_EXIT)}, "4 down esc\n"},
+        {{command(IDM_BACK)}, "4 down esc\n"},
         {{altDown, command(IDM_EXIT)}, "4 down alt\n4 down x\n"},
-        {{altDown, altUp, command(IDM_EXIT)}, "4 down alt\n4 up alt\n4 down esc\n"},
+        {{altDown, altUp, command(IDM_BACK)}, "4 down alt\n4 up alt\n4 down esc\n"},
+        {{altDown, altUp, command(IDM_EXIT)}, "4 down alt\n4 up alt\n4 down alt\n4 down x\n"},
         {{command(IDM_CHANGEDEVICE), altDown, command(IDM_TOGGLEFULLSCREEN)},
          "4 down f2\n4 down alt\n4 down enter\n"},
         // Alt's release happened where the recording could not see it, or its press did.
@@ -70,10 +71,18 @@ TEST(InputRecorderTest, AcceleratorCommandsAreRecordedAsKeysThatGiveThemWithAltA
 
 TEST(InputRecorderTest, TheRunEndsWithTheExitCommandOrTheFirstClose) {
     InputRecorder exited;
+    exited.Record(5, Message{nullptr, WM_SYSKEYDOWN, VK_MENU, 1});
     exited.Record(5, Message{nullptr, WM_COMMAND, MAKEWPARAM(IDM_EXIT, 1), 0});
     exited.Record(5, Message{nullptr, WM_CLOSE, 0, 0}); // sent by the exit command's handling
-    exited.Record(5, Message{nullptr, WM_KEYUP, VK_ESCAPE, 1});
-    EXPECT_EQ(exited.Script().Text(), "5 down esc\n");
+    exited.Record(5, Message{nullptr, WM_KEYUP, 'X', 1});
+    EXPECT_EQ(exited.Script().Text(), "5 down alt\n5 down x\n");
+
+    // Esc backs out of a menu where there is one, so only the close it brings ends the run.
+    InputRecorder escaped;
+    escaped.Record(5, Message{nullptr, WM_COMMAND, MAKEWPARAM(IDM_BACK, 1), 0});
+    escaped.Record(5, Message{nullptr, WM_CLOSE, 0, 0});
+    escaped.Record(5, Message{nullptr, WM_KEYUP, VK_ESCAPE, 1});
+    EXPECT_EQ(escaped.Script().Text(), "5 down esc\n5 close\n");
 
     InputRecorder closed;
     closed.Record(6, Message{nullptr, WM_KEYDOWN, 'A', 1});

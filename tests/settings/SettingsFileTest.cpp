@@ -35,6 +35,7 @@ Settings Changed() {
     s.controls.mouseSensitivity = 0.35f;
     s.controls.invertOrbit = true;
     s.play = {true, 2, "Mina \xEB\xAF\xB8\xEB\x82\x98", "Jun"};
+    s.network.recentHosts = {"192.168.1.20:27615", "[::1]:4000", "board.example.org"};
     return s;
 }
 
@@ -132,6 +133,9 @@ TEST(SettingsFileTest, UnusableValuesKeepTheirDefaultWithALineEachAndTheRestAppl
         {"[play]\nred_name = \"\"", "play.red_name"},
         {"[play]\nblue_name = \"a name far longer than thirty-two bytes\"", "play.blue_name"},
         {"audio = 3", "audio"},
+        {"[network]\nrecent_hosts = \"host\"", "network.recent_hosts"},
+        {"[network]\nrecent_hosts = [3]", "network.recent_hosts[0]"},
+        {"[network]\nrecent_hosts = [\"\"]", "network.recent_hosts[0]"},
     };
     for (const auto& c : cases) {
         Settings settings;
@@ -147,6 +151,24 @@ TEST(SettingsFileTest, UnusableValuesKeepTheirDefaultWithALineEachAndTheRestAppl
         ASSERT_EQ(notes.size(), 1u) << c.text;
         EXPECT_EQ(notes[0].rfind("settings s.toml: " + std::string(c.key) + " ", 0), 0u) << notes[0];
     }
+}
+
+TEST(SettingsFileTest, RecentHostsKeepTheNewestFiveWithoutRepeats) {
+    Settings settings;
+    std::vector<std::string> notes;
+    std::string problem;
+    ASSERT_TRUE(SettingsFile::Parse(
+        "[network]\nrecent_hosts = [\"a\", \"b\", \"a\", 7, \"c\", \"d\", \"e\", \"f\"]\n", "s.toml",
+        &settings, &notes, &problem))
+        << problem;
+    EXPECT_EQ(settings.network.recentHosts, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(notes.size(), 1u) << "the number is left out with a line";
+
+    NetworkSettings network;
+    for (const char* host : {"a", "b", "c", "d", "e", "f", "c"})
+        network.RememberHost(host);
+    EXPECT_EQ(network.recentHosts, (std::vector<std::string>{"c", "f", "e", "d", "b"}))
+        << "a host joined again moves up; the oldest drops out";
 }
 
 TEST(SettingsFileTest, UnknownSectionsAndKeysAreIgnored) {

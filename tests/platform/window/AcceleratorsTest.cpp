@@ -20,7 +20,7 @@ TEST_F(AcceleratorsTest, TableGivesCommandsAndConsumesTheKey) {
     const HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), IDR_ACCELERATORS);
     ASSERT_NE(table, nullptr);
     const AcceleratorCase cases[] = {
-        {"Esc", WM_KEYDOWN, VK_ESCAPE, 1, IDM_EXIT},
+        {"Esc", WM_KEYDOWN, VK_ESCAPE, 1, IDM_BACK},
         {"Alt+X", WM_SYSKEYDOWN, 'X', altDown, IDM_EXIT},
         {"F2", WM_KEYDOWN, VK_F2, 1, IDM_CHANGEDEVICE},
         {"Alt+Enter", WM_SYSKEYDOWN, VK_RETURN, altDown, IDM_TOGGLEFULLSCREEN},
@@ -65,7 +65,7 @@ struct InjectedCase {
 TEST_F(AcceleratorsTest, InjectedKeysBecomeCommands) {
     const HACCEL table = LoadAcceleratorsA(nullptr, IDR_ACCELERATORS);
     const InjectedCase cases[] = {
-        {SDLK_ESCAPE, KMOD_NONE, IDM_EXIT},
+        {SDLK_ESCAPE, KMOD_NONE, IDM_BACK},
         {SDLK_x, KMOD_LALT, IDM_EXIT},
         {SDLK_F2, KMOD_NONE, IDM_CHANGEDEVICE},
         {SDLK_RETURN, KMOD_RALT, IDM_TOGGLEFULLSCREEN},
