@@ -11,6 +11,7 @@ namespace {
 
 constexpr D3DCOLOR kRed = 0xFFFF0000;
 constexpr D3DCOLOR kBlue = 0xFF0000FF;
+constexpr D3DCOLOR kYellow = 0xFFFFFF00;
 /// Width in pixels of the black rim around the status lines.
 constexpr float kRimWidth = 2.0f;
 /// Lock attempts while the device reports it is still drawing from the surface.
@@ -166,6 +167,9 @@ void GameApp::DrawStatusText() {
         y -= 20;
         DrawLine(50.0f, y, kRed, "BLUE WIN!!");
     }
+    // The network line sits under the banners, clear of the bottom lines and the gauge.
+    if (const std::string network = NetworkStatus(); !network.empty())
+        DrawLine(4.0f, 48.0f, kYellow, network.c_str());
     y = static_cast<float>(backBufferDesc.Height) - 40.0f;
     if (match->BlueTurn())
         DrawLine(4.0f, y, kBlue, "TURN IS BLUE");

@@ -66,13 +66,18 @@ int GameSession::Run() {
 HRESULT GameSession::UpdateFrame() {
     if (options.FixedFrameTime())
         frameDelta = kFixedFrameDelta;
-    const HRESULT updated = GameApp::UpdateFrame();
+    // A played network game ticks when its seat says; its script counts those ticks.
+    const bool tick = !(seat && match && options.FixedFrameTime()) || seat->TickDue(*match);
+    const HRESULT updated = tick ? GameApp::UpdateFrame() : S_OK;
+    seatTicks += tick ? 1 : 0;
     if (match) {
         framesUpdated = match->Ticks();
         result = MeasureMatch();
     }
-    if (seat && seat->Over())
+    if (seat && seat->Over()) {
+        seat->Finish(result);
         PostMessageA(window, WM_CLOSE, 0, 0);
+    }
     return updated;
 }
 
@@ -107,7 +112,7 @@ void GameSession::FrameDrawn() {
         !writeNumberedScreenshot(device, options.screenshotDir, framesRendered))
         numberedScreenshotFailed = true;
     if (player)
-        player->InjectFrame(static_cast<std::uint32_t>(framesRendered), window);
+        player->InjectFrame(ScriptFrame(), window);
     // A played run between two computers ends by itself a little after the win.
     const bool computersDone = computer && match && options.FixedFrameTime() && computer->RunOver(*match);
     if (atLimit || (computersDone && !closing)) {
@@ -146,6 +151,21 @@ void GameSession::ChargeMatch() {
 
 bool GameSession::FireMatch(const NxVec3& eye) {
     return seat ? seat->Fire(*match, eye) : GameApp::FireMatch(eye);
+}
+
+void GameSession::RestartMatch() {
+    if (seat)
+        seat->Restart(*match);
+    else
+        GameApp::RestartMatch();
+}
+
+std::string GameSession::NetworkStatus() const {
+    return seat ? seat->Status() : std::string();
+}
+
+std::uint32_t GameSession::ScriptFrame() const {
+    return seat && options.FixedFrameTime() ? seatTicks : static_cast<std::uint32_t>(framesRendered);
 }
 
 MatchResult GameSession::MeasureMatch() const {

@@ -69,6 +69,11 @@ private:
     void TickMatch(const TickInput& input) override;
     void ChargeMatch() override;
     bool FireMatch(const NxVec3& eye) override;
+    void RestartMatch() override;
+    std::string NetworkStatus() const override;
+    /// The frame of the play script due next: the frames rendered, or in a network game the ticks
+    /// played (see NetworkSeat).
+    std::uint32_t ScriptFrame() const;
 
     GameOptions options;
     MatchResult result;                  ///< the match after the last UpdateFrame
@@ -76,6 +81,7 @@ private:
     InputRecorder recorder;              ///< used when options.record is set
     std::unique_ptr<NetworkSeat> seat;   ///< null unless the match is played over the network
     std::uint32_t framesUpdated = 0;     ///< ticks played so far
+    std::uint32_t seatTicks = 0;         ///< ticks the network seat let this game play
     int framesRendered = 0;
     bool numberedScreenshotFailed = false;
     bool closing = false;                ///< the run's own WM_CLOSE is posted

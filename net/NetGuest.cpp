@@ -153,6 +153,14 @@ bool NetGuest::Fire(const Shot& shot) {
     return true;
 }
 
+bool NetGuest::RequestRestart() {
+    return seat == Seat::Blue && status == Status::Playing && Send(RestartMessage{});
+}
+
+std::uint32_t NetGuest::PingMs() const {
+    return peer != nullptr ? peer->roundTripTime : 0;
+}
+
 std::uint64_t NetGuest::BytesReceived() const {
     return host->totalReceivedData;
 }

@@ -200,30 +200,30 @@ int RunGuest(int argc, char** argv) {
     while (guest->GetStatus() == NetGuest::Status::Playing) {
         guest->Service(1);
         const NetView& view = guest->View();
-        if (dieAtTick >= 0 && view.tick >= static_cast<std::uint32_t>(dieAtTick)) {
-            std::printf("dying at tick %u\n", view.tick);
+        if (dieAtTick >= 0 && view.rules.tick >= static_cast<std::uint32_t>(dieAtTick)) {
+            std::printf("dying at tick %u\n", view.rules.tick);
             std::raise(SIGKILL);
         }
         if (guest->GetSeat() != Seat::Blue)
             continue;
-        const bool blueToPlay = view.blueTurn && view.winner == Winner::None;
-        if (blue == Blue::Idle && blueToPlay && view.atRest) {
+        const bool blueToPlay = view.rules.blueTurn && view.rules.winner == Winner::None;
+        if (blue == Blue::Idle && blueToPlay && view.rules.atRest) {
             for (stone = 0; stone < kStonesPerSide; ++stone)
                 if (view.Position(StoneBody(Side::Blue, stone)).y > kDownHeight)
                     break;
             if (stone < kStonesPerSide && guest->SelectStone(stone))
                 blue = Blue::Select;
-        } else if (blue == Blue::Select && view.selectedStone == stone) {
+        } else if (blue == Blue::Select && view.rules.selectedStone == stone) {
             if (guest->StartCharging())
                 blue = Blue::Charging;
-        } else if (blue == Blue::Charging && view.charging) {
+        } else if (blue == Blue::Charging && view.rules.charging) {
             const NxVec3 eye = ScriptEye(Side::Blue, view.Position(StoneBody(Side::Blue, stone)));
             guest->Aim(eye);
-            if (view.gauge >= 0.2f && guest->Fire(view.AimShot(eye))) {
+            if (view.rules.gauge >= 0.2f && guest->Fire(view.AimShot(eye))) {
                 std::printf("fired_ns %lld\n", Nanoseconds(Clock::now()));
                 blue = Blue::Fired;
             }
-        } else if (blue == Blue::Fired && !view.blueTurn) {
+        } else if (blue == Blue::Fired && !view.rules.blueTurn) {
             blue = Blue::Idle;
         }
     }
@@ -234,8 +234,8 @@ int RunGuest(int argc, char** argv) {
             "host %s\n",
             Line(result->frames, result->winner, result->redDown, result->blueDown, result->hash).c_str());
     std::printf("bytes_received %llu\n", static_cast<unsigned long long>(guest->BytesReceived()));
-    std::printf("%s\n", Line(view.tick, view.winner, view.DownCount(Side::Red), view.DownCount(Side::Blue),
-                             view.BodyHash())
+    std::printf("%s\n", Line(view.rules.tick, view.rules.winner, view.DownCount(Side::Red),
+                             view.DownCount(Side::Blue), view.BodyHash())
                             .c_str());
     return 0;
 }
