@@ -70,12 +70,15 @@ std::unique_ptr<NetworkSeat> NetworkSeat::Host(const std::string& where, std::st
         return nullptr;
     std::fprintf(stderr, "olmadra: hosting on UDP port %u; waiting for BLUE to join\n", seat->host->Port());
     seat->toldPhase = Phase::Waiting;
+    seat->StartKeeping();
     return seat;
 }
 
 std::unique_ptr<NetworkSeat> NetworkSeat::Join(const std::string& address, std::string& error) {
     NetGuestSettings settings;
     settings.build = kBuild;
+    // A host still loading its media answers the hello once its match is there.
+    settings.connectTimeoutMs = 20000;
     const std::size_t colon = address.rfind(':');
     settings.host = address.substr(0, colon);
     if (colon != std::string::npos) {
@@ -100,12 +103,35 @@ std::unique_ptr<NetworkSeat> NetworkSeat::Join(const std::string& address, std::
         return nullptr;
     }
     seat->toldPhase = Phase::Connected;
+    seat->StartKeeping();
     return seat;
 }
 
-NetworkSeat::~NetworkSeat() = default;
+NetworkSeat::~NetworkSeat() {
+    StopKeeping();
+}
+
+void NetworkSeat::StartKeeping() {
+    keeping = true;
+    keeper = std::thread([this] {
+        while (keeping) {
+            if (host)
+                host->Service(10);
+            else
+                guest->Service(10);
+        }
+    });
+}
+
+void NetworkSeat::StopKeeping() const {
+    if (!keeper.joinable())
+        return;
+    keeping = false;
+    keeper.join();
+}
 
 void NetworkSeat::Service(Match& match) {
+    StopKeeping();
     if (host) {
         if (!attached) {
             host->Attach(match);
@@ -177,6 +203,7 @@ void NetworkSeat::Mirror(Match& match) {
 }
 
 void NetworkSeat::StartCharging(Match&) {
+    StopKeeping();
     if (host) {
         host->ChargeRed();
         return;
@@ -187,6 +214,7 @@ void NetworkSeat::StartCharging(Match&) {
 }
 
 bool NetworkSeat::Fire(Match& match, const NxVec3& eye) {
+    StopKeeping();
     if (host)
         return host->FireRed(match.AimShot(eye));
     const NetView& view = guest->View();
@@ -203,6 +231,7 @@ bool NetworkSeat::Fire(Match& match, const NxVec3& eye) {
 }
 
 void NetworkSeat::Restart(Match&) {
+    StopKeeping();
     if (host)
         host->Restart();
     else
@@ -210,6 +239,7 @@ void NetworkSeat::Restart(Match&) {
 }
 
 void NetworkSeat::Finish(const MatchResult& result) {
+    StopKeeping();
     if (!host || finished)
         return;
     finished = true;
@@ -227,12 +257,14 @@ void NetworkSeat::Finish(const MatchResult& result) {
 }
 
 bool NetworkSeat::Over() const {
+    StopKeeping();
     if (host)
         return host->GuestGone();
     return guest->GetStatus() != NetGuest::Status::Playing;
 }
 
 std::optional<MatchResult> NetworkSeat::HostResult() const {
+    StopKeeping();
     if (guest && guest->Result())
         return ToResult(*guest->Result());
     return std::nullopt;
@@ -260,6 +292,7 @@ NetworkSeat::Phase NetworkSeat::CurrentPhase() const {
 }
 
 std::string NetworkSeat::Status() const {
+    StopKeeping();
     switch (CurrentPhase()) {
     case Phase::Waiting:
         return "waiting for BLUE to join on UDP port " + std::to_string(host->Port());
@@ -281,5 +314,6 @@ std::string NetworkSeat::Status() const {
 }
 
 std::uint16_t NetworkSeat::Port() const {
+    StopKeeping();
     return host ? host->Port() : 0;
 }

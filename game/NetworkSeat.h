@@ -10,14 +10,20 @@
 // TickDue says so, and a played input file's frame k is the game's k-th tick. Hosting, the match
 // ticks while the guest is seated; joined, the game ticks while the host's tick it has seen is
 // ahead of its own, so BLUE acts at the host's tick its file names, whatever the network's delay.
+//
+// From Host or Join until the game first calls in (while it loads its window and media), a thread
+// of the seat's own answers the network, so neither side's link runs out meanwhile; the first call
+// stops it, and everything after runs on the caller's thread.
 #include "match/Match.h"
 #include "replay/MatchResult.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 class NetHost;
 class NetGuest;
@@ -73,6 +79,10 @@ private:
     enum class Phase { Waiting, Connected, GuestAway, GuestGone, HostEnded, HostQuit, LinkLost };
 
     NetworkSeat() = default;
+    /// Starts the thread that answers the network until StopKeeping.
+    void StartKeeping();
+    /// Ends that thread, if it runs; every public call makes it first.
+    void StopKeeping() const;
     Phase CurrentPhase() const;
     void Service(Match& match);
     /// Joined: sets match to the host's last state with BLUE's own selection and gauge over it.
@@ -84,6 +94,8 @@ private:
     bool attached = false;
     bool finished = false;
     std::optional<Phase> toldPhase; ///< the last phase told on stderr
+    mutable std::thread keeper;     ///< services the network until the game first calls in
+    mutable std::atomic<bool> keeping{false};
     // Joined only:
     std::uint32_t ticksPlayed = 0;  ///< ticks this game has played
     std::int32_t blueStone = -1;    ///< BLUE's stone as chosen here on its turn; -1: the host's

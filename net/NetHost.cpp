@@ -59,10 +59,12 @@ void NetHost::Attach(Match& attached) {
     match = &attached;
     for (int i = 0; i < kBodyCount; ++i)
         sentPoses[static_cast<std::size_t>(i)] = match->Pose(i);
-    // Whoever watches gets the whole of the new match.
+    // Whoever watches gets the whole of the new match; whoever waited is answered.
     for (auto& [peer, info] : peers)
         if (info.greeted)
             SendTo(peer, FullStateMessage{match->Snapshot()});
+        else if (info.hello)
+            Greet(peer, info, *std::exchange(info.hello, std::nullopt));
 }
 
 int NetHost::Intercept(_ENetHost* enetHost, _ENetEvent*) {
@@ -103,8 +105,6 @@ bool NetHost::Foreign() const {
 }
 
 void NetHost::Service(std::uint32_t timeoutMs) {
-    if (match == nullptr)
-        return;
     servicing = this;
     ENetEvent event;
     int got = enet_host_service(host, &event, timeoutMs);
@@ -149,7 +149,10 @@ void NetHost::Receive(_ENetPeer* peer, const std::uint8_t* data, std::size_t siz
     PeerInfo& info = peers[peer];
     if (!info.greeted) {
         if (const auto* hello = std::get_if<HelloMessage>(&message)) {
-            Greet(peer, info, *hello);
+            if (match != nullptr)
+                Greet(peer, info, *hello);
+            else
+                info.hello = *hello;
         } else {
             ++counters.malformedMessages;
             Notice("dropped a message from " + AddressText(peer->address) + " before its hello");

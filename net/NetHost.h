@@ -44,7 +44,8 @@ public:
     };
 
     /// Listens on settings' address and port. Null, with error saying why ("cannot listen on UDP
-    /// port 27615: ..."), when it cannot. Nobody is let in before a match is attached.
+    /// port 27615: ..."), when it cannot. A guest that says hello before a match is attached is
+    /// answered once one is.
     static std::unique_ptr<NetHost> Start(const NetHostSettings& settings, std::string& error);
     /// The match this host runs from now on; the caller owns it and keeps it alive while the host
     /// runs it (or until another is attached).
@@ -55,8 +56,7 @@ public:
     NetHost& operator=(const NetHost&) = delete;
 
     /// Takes what arrived (joins, leaves, the guest's actions, which wait for the next Tick; aim
-    /// updates, which count at once), waiting at most timeoutMs for the first event. Nothing is
-    /// taken while no match is attached.
+    /// updates, which count at once), waiting at most timeoutMs for the first event.
     void Service(std::uint32_t timeoutMs);
     /// The guest's waiting actions in order (up to and including the first stone selection, which
     /// takes this tick), one tick of the match with RED's input (its stone selection counts on
@@ -98,6 +98,7 @@ public:
 private:
     struct PeerInfo {
         bool greeted = false;
+        std::optional<HelloMessage> hello; ///< said before a match was attached; answered at Attach
         Seat seat = Seat::Spectator;
     };
 

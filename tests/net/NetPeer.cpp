@@ -4,7 +4,9 @@
 //   net_peer host  --media DIR [--frames N] [--tick-ms MS] [--rejoin-ms MS] [--idle-ms MS]
 //                  [--quit-at-tick T] [--die-at-tick T]
 //   net_peer guest --port P [--spectator] [--version V] [--die-at-tick T] [--retry-ms MS]
-// The host listens on 127.0.0.1 on a port the system picks and prints "listening <port>". Both
+// The host listens on 127.0.0.1 on a port the system picks and prints "listening <port>"; the guest
+// prints "fired_ns <t>" as it fires, the host "guest_shot_moved_ns <t>" on the tick that shot starts
+// moving (steady clock, comparable between the two on one machine). Both
 // end with the result line of the match as they hold it ("frames ... hash ..."); the guest also
 // prints the host's own result as "host <line>".
 #include "match/BodyShapes.h"
@@ -141,7 +143,10 @@ int RunHost(int argc, char** argv) {
         }
         const bool atRest = match.AtRest();
         const std::uint64_t before = host->BytesSent();
+        const std::uint64_t shotsBefore = host->GetCounters().appliedShots;
         host->Tick(input);
+        if (host->GetCounters().appliedShots != shotsBefore)
+            std::printf("guest_shot_moved_ns %lld\n", Nanoseconds(host->LastGuestShotAt()));
         host->Service(0);
         (atRest ? restBytes : movingBytes) += host->BytesSent() - before;
         ++(atRest ? restTicks : movingTicks);
