@@ -145,7 +145,8 @@ void NetworkSeat::Service(Match& match) {
     }
     if (const Phase phase = CurrentPhase(); phase != toldPhase && !finished) {
         toldPhase = phase;
-        if (phase != Phase::Connected)
+        // The host's own notices tell of BLUE joining and leaving.
+        if (phase != Phase::Connected && phase != Phase::GuestAway)
             std::fprintf(stderr, "olmadra: %s\n", Status().c_str());
     }
 }
@@ -184,6 +185,10 @@ void NetworkSeat::Tick(Match& match, const TickInput& input) {
 
 void NetworkSeat::Mirror(Match& match) {
     const NetView& view = guest->View();
+    const std::int32_t stone = blueStone >= 0 ? blueStone : view.rules.selectedStone;
+    if (match.Ticks() == view.rules.tick && match.SelectedStone() == stone &&
+        match.Gauge() == blueGauge.value_or(view.rules.gauge))
+        return; // shows that already
     MatchSnapshot snapshot = match.Snapshot();
     snapshot.poses = view.poses;
     snapshot.tick = view.rules.tick;
@@ -192,7 +197,7 @@ void NetworkSeat::Mirror(Match& match) {
     snapshot.charging = view.rules.charging || blueGauge.has_value();
     snapshot.restTicks = view.rules.atRest ? Match::kRestTicks : 0;
     snapshot.winner = view.rules.winner;
-    snapshot.selectedStone = blueStone >= 0 ? blueStone : view.rules.selectedStone;
+    snapshot.selectedStone = stone;
     snapshot.gauge = blueGauge.value_or(view.rules.gauge);
     for (int i = 0; i < kBodyCount; ++i) {
         // The bodies stand where the host's poses put them; only the poses are drawn.

@@ -69,8 +69,11 @@ NetGuest::~NetGuest() {
     if (host == nullptr)
         return;
     if (peer != nullptr) {
+        // The bye goes out first; then the disconnect, at once, so the host frees BLUE's seat now
+        // rather than when the link times out.
         Send(ByeMessage{ByeMessage::Reason::Quit});
-        enet_peer_disconnect_later(peer, 0);
+        enet_host_flush(host);
+        enet_peer_disconnect(peer, 0);
         enet_host_flush(host);
     }
     enet_host_destroy(host);
