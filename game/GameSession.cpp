@@ -93,7 +93,7 @@ bool GameSession::Admit(const Message& received) {
     // The frame limit's own WM_CLOSE, and whatever follows the last frame, is not the player's.
     const bool pastFrameLimit = options.frames > 0 && framesRendered >= options.frames;
     if (!options.record.empty() && !pastFrameLimit)
-        recorder.Record(static_cast<std::uint32_t>(framesRendered), received);
+        recorder.Record(ScriptFrame(), received);
     return true;
 }
 
