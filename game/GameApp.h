@@ -76,6 +76,8 @@ public:
     virtual void TickMatch(const TickInput& input) { match->Tick(input); }
     virtual void ChargeMatch() { match->StartCharging(); }
     virtual bool FireMatch(const NxVec3& eye) { return match->Fire(match->AimShot(eye)); }
+    /// The network's state for the HUD's network line; empty (no line) for a game on one computer.
+    virtual std::string NetworkStatus() const { return {}; }
 
     // --- Scene loading and drawing ----------------------------------------------------------
     /// Loads an X file into body (managed pool) with its materials and the textures named by
@@ -103,8 +105,9 @@ public:
     /// Points the camera from (0, 100, 0) at the drawn selected stone of the side to play (the
     /// board centre while the match finds that stone down).
     void FollowSelectedStone();
-    /// After a win, puts every stone back upright at its start position; nothing otherwise.
-    void RestartMatch();
+    /// After a win, puts every stone back upright at its start position; nothing otherwise. A
+    /// network game restarts through its seat instead.
+    virtual void RestartMatch();
     /// A match from the start in place of the one played (RED to play, no shot yet, tick 0),
     /// drawn at once; nothing before the bodies are loaded.
     void NewMatch();

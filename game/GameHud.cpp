@@ -12,6 +12,7 @@ namespace {
 constexpr D3DCOLOR kRed = 0xFFFF0000;
 constexpr D3DCOLOR kBlue = 0xFF0000FF;
 constexpr D3DCOLOR kHint = 0xFF40FF60; ///< the suggested shot, as its path is drawn
+constexpr D3DCOLOR kYellow = 0xFFFFFF00;
 /// Width in pixels of the black rim around the status lines.
 constexpr float kRimWidth = 2.0f;
 /// Lock attempts while the device reports it is still drawing from the surface.
@@ -164,6 +165,9 @@ void GameApp::DrawStatusText() {
         DrawLine(50.0f, y, kRed,
                  ((match->GetWinner() == Winner::Red ? redName : blueName) + " WIN!!").c_str());
     }
+    // The network line sits under the banners, clear of the bottom lines and the gauge.
+    if (const std::string network = NetworkStatus(); !network.empty())
+        DrawLine(4.0f, 48.0f, kYellow, network.c_str());
     y = static_cast<float>(backBufferDesc.Height) - 40.0f;
     if (match->BlueTurn())
         DrawLine(4.0f, y, kBlue, ("TURN IS " + blueName).c_str());
@@ -172,7 +176,7 @@ void GameApp::DrawStatusText() {
     // A line of the font and its rim above the turn line, still below the gauge.
     if (computer)
         DrawLine(4.0f, y - 28.0f, match->BlueTurn() ? kBlue : kRed, computer->StatusLine().c_str());
-    // Below the banners at the top.
+    // A line below the network line.
     if (const std::string line = HintLine(); !line.empty())
-        DrawLine(4.0f, 64.0f, kHint, line.c_str());
+        DrawLine(4.0f, 76.0f, kHint, line.c_str());
 }

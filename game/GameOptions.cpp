@@ -83,9 +83,10 @@ void declareOptions(CLI::App& app, GameOptions* options) {
                options->host = true;
                options->hostPort = value.empty() ? std::string() : value.front();
            },
-           "host a network match on UDP PORT (default 27615) and play RED")
+           "host a network match on UDP PORT (default 27615) and play RED; ADDRESS:PORT listens on that "
+           "interface only (as 127.0.0.1:PORT)")
         ->expected(0, 1)
-        ->option_text("[PORT]");
+        ->option_text("[[ADDRESS:]PORT]");
     app.add_option("--join", options->join, "join the network match at HOST[:PORT] and play BLUE")
         ->option_text("HOST[:PORT]");
     for (auto [name, level] : {std::pair{"--red", &options->red}, std::pair{"--blue", &options->blue}})

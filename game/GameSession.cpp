@@ -73,8 +73,11 @@ HRESULT GameSession::UpdateFrame() {
     if (menus)
         RunMenus();
     HRESULT updated = S_OK;
+    // A played network game ticks when its seat says; its script counts those ticks.
+    const bool tick = !(seat && match && options.FixedFrameTime()) || seat->TickDue(*match);
     if (!Paused()) {
-        updated = GameApp::UpdateFrame();
+        updated = tick ? GameApp::UpdateFrame() : S_OK;
+        seatTicks += tick ? 1 : 0;
     } else if (match && device) {
         // The board stands under the menu, seen from where the camera follows the stone.
         if (!rightDrag)
@@ -88,6 +91,7 @@ HRESULT GameSession::UpdateFrame() {
         result = MeasureMatch();
     }
     if (seat && seat->Over()) {
+        seat->Finish(result);
         if (menus) {
             const std::string note = "The network match is over.";
             OpenStartMenu();
@@ -319,7 +323,7 @@ bool GameSession::Admit(const Message& received) {
     // The frame limit's own WM_CLOSE, and whatever follows the last frame, is not the player's.
     const bool pastFrameLimit = options.frames > 0 && framesRendered >= options.frames;
     if (!options.record.empty() && !pastFrameLimit)
-        recorder.Record(static_cast<std::uint32_t>(framesRendered), received);
+        recorder.Record(ScriptFrame(), received);
     return true;
 }
 
@@ -338,7 +342,7 @@ void GameSession::FrameDrawn() {
         !writeNumberedScreenshot(device, options.screenshotDir, framesRendered))
         numberedScreenshotFailed = true;
     if (player)
-        player->InjectFrame(static_cast<std::uint32_t>(framesRendered), window);
+        player->InjectFrame(ScriptFrame(), window);
     // A played run between two computers ends by itself a little after the win.
     const bool computersDone = computer && match && options.FixedFrameTime() && computer->RunOver(*match);
     if (atLimit || (computersDone && !closing)) {
@@ -381,6 +385,21 @@ bool GameSession::FireMatch(const NxVec3& eye) {
 
 bool GameSession::PlayerToPlay() const {
     return seat ? seat->LocalSide() == match->SideToPlay() : GameApp::PlayerToPlay();
+}
+
+void GameSession::RestartMatch() {
+    if (seat)
+        seat->Restart(*match);
+    else
+        GameApp::RestartMatch();
+}
+
+std::string GameSession::NetworkStatus() const {
+    return seat ? seat->Status() : std::string();
+}
+
+std::uint32_t GameSession::ScriptFrame() const {
+    return seat && options.FixedFrameTime() ? seatTicks : static_cast<std::uint32_t>(framesRendered);
 }
 
 MatchResult GameSession::MeasureMatch() const {

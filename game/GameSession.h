@@ -43,6 +43,8 @@ public:
     /// match played before is left then. In an interactive run a joined address goes first in the
     /// recent hosts.
     bool BeginMatch(const MatchSetup& setup, std::string* message);
+    /// The network line of the HUD: the seat's state; empty without a network match.
+    std::string NetworkStatus() const override;
     /// Leaves the match (its seats go, a host tells its guests) and shows the start menu over a
     /// new board. Nothing without menus.
     void OpenStartMenu();
@@ -136,6 +138,10 @@ private:
     void ChargeMatch() override;
     bool FireMatch(const NxVec3& eye) override;
     bool PlayerToPlay() const override;
+    void RestartMatch() override;
+    /// The frame of the play script due next: the frames rendered, or in a network game the ticks
+    /// played (see NetworkSeat).
+    std::uint32_t ScriptFrame() const;
 
     GameOptions options;
     MatchResult result;                  ///< the match after the last UpdateFrame
@@ -148,6 +154,7 @@ private:
     std::filesystem::path settingsPath;  ///< where settings are saved; empty: nowhere
     bool helpDue = false;                ///< the next BeginMatch shows the list of controls
     std::uint32_t framesUpdated = 0;     ///< ticks played so far
+    std::uint32_t seatTicks = 0;         ///< ticks the network seat let this game play
     int framesRendered = 0;
     bool numberedScreenshotFailed = false;
     bool closing = false;                ///< the run's own WM_CLOSE is posted

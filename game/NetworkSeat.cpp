@@ -20,6 +20,12 @@ std::optional<std::uint16_t> ParsePort(const std::string& text, unsigned least =
     return static_cast<std::uint16_t>(port);
 }
 
+/// "60 s", "1.5 s".
+std::string SecondsText(std::chrono::milliseconds span) {
+    const long long ms = span.count();
+    return std::to_string(ms / 1000) + (ms % 1000 == 0 ? "" : "." + std::to_string(ms % 1000 / 100)) + " s";
+}
+
 MatchResult ToResult(const ResultMessage& message) {
     MatchResult result;
     result.frames = message.frames;
@@ -32,28 +38,47 @@ MatchResult ToResult(const ResultMessage& message) {
 
 } // namespace
 
-std::unique_ptr<NetworkSeat> NetworkSeat::Host(const std::string& port, std::string& error) {
+std::unique_ptr<NetworkSeat> NetworkSeat::Host(const std::string& where, std::string& error,
+                                               std::chrono::milliseconds rejoinWindow) {
     NetHostSettings settings;
     settings.build = kBuild;
-    if (!port.empty()) {
+    settings.rejoinWindow = rejoinWindow;
+    const std::size_t colon = where.rfind(':');
+    const std::string port = colon == std::string::npos ? where : where.substr(colon + 1);
+    if (colon != std::string::npos) {
+        settings.bindAddress = where.substr(0, colon);
+        if (settings.bindAddress.empty()) {
+            error =
+                "--host needs [ADDRESS:]PORT with the address of one of this computer's interfaces, not " +
+                where;
+            return nullptr;
+        }
+    }
+    if (!port.empty() || colon != std::string::npos) {
         const auto number = ParsePort(port, 0);
         if (!number) {
-            error = "--host needs a UDP port 1-65535 (0: any free one), not " + port;
+            error =
+                "--host needs a UDP port 1-65535 (0: any free one), as PORT or ADDRESS:PORT, not " + where;
             return nullptr;
         }
         settings.port = *number;
     }
     std::unique_ptr<NetworkSeat> seat(new NetworkSeat());
+    seat->rejoinWindow = rejoinWindow;
     seat->host = NetHost::Start(settings, error);
     if (!seat->host)
         return nullptr;
     std::fprintf(stderr, "olmadra: hosting on UDP port %u; waiting for BLUE to join\n", seat->host->Port());
+    seat->toldPhase = Phase::Waiting;
+    seat->StartKeeping();
     return seat;
 }
 
 std::unique_ptr<NetworkSeat> NetworkSeat::Join(const std::string& address, std::string& error) {
     NetGuestSettings settings;
     settings.build = kBuild;
+    // A host still loading its media answers the hello once its match is there.
+    settings.connectTimeoutMs = 20000;
     const std::size_t colon = address.rfind(':');
     settings.host = address.substr(0, colon);
     if (colon != std::string::npos) {
@@ -77,17 +102,36 @@ std::unique_ptr<NetworkSeat> NetworkSeat::Join(const std::string& address, std::
         error = "the host at " + address + " took this game as a spectator";
         return nullptr;
     }
+    seat->toldPhase = Phase::Connected;
+    seat->StartKeeping();
     return seat;
 }
 
-NetworkSeat::~NetworkSeat() = default;
+NetworkSeat::~NetworkSeat() {
+    StopKeeping();
+}
 
-void NetworkSeat::Tick(Match& match, const TickInput& input) {
-    if (const std::string status = Status(); status != shownStatus) {
-        shownStatus = status;
-        if (!status.empty())
-            std::fprintf(stderr, "olmadra: %s\n", status.c_str());
-    }
+void NetworkSeat::StartKeeping() {
+    keeping = true;
+    keeper = std::thread([this] {
+        while (keeping) {
+            if (host)
+                host->Service(10);
+            else
+                guest->Service(10);
+        }
+    });
+}
+
+void NetworkSeat::StopKeeping() const {
+    if (!keeper.joinable())
+        return;
+    keeping = false;
+    keeper.join();
+}
+
+void NetworkSeat::Service(Match& match) {
+    StopKeeping();
     if (host) {
         if (!attached) {
             host->Attach(match);
@@ -96,25 +140,65 @@ void NetworkSeat::Tick(Match& match, const TickInput& input) {
         host->Service(0);
         for (const std::string& notice : host->TakeNotices())
             std::fprintf(stderr, "olmadra: %s\n", notice.c_str());
+    } else {
+        guest->Service(0);
+    }
+    if (const Phase phase = CurrentPhase(); phase != toldPhase && !finished) {
+        toldPhase = phase;
+        // The host's own notices tell of BLUE joining and leaving.
+        if (phase != Phase::Connected && phase != Phase::GuestAway)
+            std::fprintf(stderr, "olmadra: %s\n", Status().c_str());
+    }
+}
+
+bool NetworkSeat::TickDue(Match& match) {
+    Service(match);
+    if (host)
+        return host->GuestSeated();
+    return guest->GetStatus() == NetGuest::Status::Playing && ticksPlayed < guest->View().rules.tick;
+}
+
+void NetworkSeat::Tick(Match& match, const TickInput& input) {
+    Service(match);
+    if (host) {
         host->Tick(input);
         return;
     }
-    guest->Service(0);
+    ++ticksPlayed;
+    const NetRules& rules = guest->View().rules;
+    const bool blueToPlay = rules.blueTurn && rules.winner == Winner::None;
+    if (shotAt && (!blueToPlay || rules.tick > *shotAt + kShotAnswerTicks))
+        shotAt.reset();
+    if (!blueToPlay || shotAt) {
+        blueStone = -1;
+        blueGauge.reset();
+    } else {
+        if (blueGauge)
+            blueGauge = ChargedGauge(*blueGauge);
+        const std::int32_t shown = blueStone >= 0 ? blueStone : rules.selectedStone;
+        if (input.selectStone >= 0 && input.selectStone < kStonesPerSide && input.selectStone != shown &&
+            guest->SelectStone(input.selectStone))
+            blueStone = input.selectStone;
+    }
+    Mirror(match);
+}
+
+void NetworkSeat::Mirror(Match& match) {
     const NetView& view = guest->View();
-    if (input.selectStone >= 0 && view.blueTurn)
-        guest->SelectStone(input.selectStone);
-    if (view.tick == mirroredTick)
-        return;
-    mirroredTick = view.tick;
+    const std::int32_t stone = blueStone >= 0 ? blueStone : view.rules.selectedStone;
+    if (match.Ticks() == view.rules.tick && match.SelectedStone() == stone &&
+        match.Gauge() == blueGauge.value_or(view.rules.gauge))
+        return; // shows that already
     MatchSnapshot snapshot = match.Snapshot();
     snapshot.poses = view.poses;
-    snapshot.blueTurn = view.blueTurn;
-    snapshot.deadStone = view.deadStone;
-    snapshot.charging = view.charging;
-    snapshot.winner = view.winner;
-    snapshot.selectedStone = view.selectedStone;
-    snapshot.gauge = view.gauge;
-    snapshot.tick = view.tick;
+    snapshot.tick = view.rules.tick;
+    snapshot.blueTurn = view.rules.blueTurn;
+    snapshot.deadStone = view.rules.deadStone;
+    snapshot.charging = view.rules.charging || blueGauge.has_value();
+    snapshot.restTicks = view.rules.atRest ? Match::kRestTicks : 0;
+    snapshot.winner = view.rules.winner;
+    snapshot.selectedStone = stone;
+    snapshot.gauge = blueGauge.value_or(view.rules.gauge);
     for (int i = 0; i < kBodyCount; ++i) {
         // The bodies stand where the host's poses put them; only the poses are drawn.
         const D3DXMATRIX& pose = view.poses[static_cast<std::size_t>(i)];
@@ -123,23 +207,47 @@ void NetworkSeat::Tick(Match& match, const TickInput& input) {
     match.Restore(snapshot);
 }
 
-void NetworkSeat::StartCharging(Match& match) {
-    if (host)
+void NetworkSeat::StartCharging(Match&) {
+    StopKeeping();
+    if (host) {
         host->ChargeRed();
-    else if (guest->View().blueTurn)
-        guest->StartCharging();
+        return;
+    }
+    const NetRules& rules = guest->View().rules;
+    if (rules.blueTurn && rules.winner == Winner::None && !shotAt && !blueGauge && guest->StartCharging())
+        blueGauge = kGaugeStart;
 }
 
 bool NetworkSeat::Fire(Match& match, const NxVec3& eye) {
+    StopKeeping();
     if (host)
         return host->FireRed(match.AimShot(eye));
     const NetView& view = guest->View();
-    return view.blueTurn && guest->Fire(view.AimShot(eye));
+    if (!blueGauge || !view.rules.blueTurn || shotAt)
+        return false;
+    const std::int32_t stone = blueStone >= 0 ? blueStone : view.rules.selectedStone;
+    const Shot shot =
+        MakeShot(Side::Blue, stone, view.Position(StoneBody(Side::Blue, stone)), eye, *blueGauge);
+    blueGauge.reset();
+    if (!guest->Fire(shot))
+        return false;
+    shotAt = view.rules.tick;
+    return true;
+}
+
+void NetworkSeat::Restart(Match&) {
+    StopKeeping();
+    if (host)
+        host->Restart();
+    else
+        guest->RequestRestart();
 }
 
 void NetworkSeat::Finish(const MatchResult& result) {
-    if (!host)
+    StopKeeping();
+    if (!host || finished)
         return;
+    finished = true;
     const ResultMessage message{result.frames, static_cast<Winner>(result.winner), result.redDown,
                                 result.blueDown, result.hash};
     host->Finish(message, 2000);
@@ -154,22 +262,63 @@ void NetworkSeat::Finish(const MatchResult& result) {
 }
 
 bool NetworkSeat::Over() const {
-    return guest && guest->GetStatus() != NetGuest::Status::Playing;
+    StopKeeping();
+    if (host)
+        return host->GuestGone();
+    return guest->GetStatus() != NetGuest::Status::Playing;
 }
 
 std::optional<MatchResult> NetworkSeat::HostResult() const {
+    StopKeeping();
     if (guest && guest->Result())
         return ToResult(*guest->Result());
     return std::nullopt;
 }
 
-std::string NetworkSeat::Status() const {
+NetworkSeat::Phase NetworkSeat::CurrentPhase() const {
     if (host) {
-        if (const auto left = host->RejoinTimeLeft())
-            return "waiting for BLUE to come back, " + std::to_string(left->count() / 1000) + " s";
-        if (!host->GuestSeated())
-            return host->GuestGone() ? "BLUE did not come back" : "waiting for BLUE to join";
-        return {};
+        if (host->GuestSeated())
+            return Phase::Connected;
+        if (host->RejoinTimeLeft())
+            return Phase::GuestAway;
+        return host->GuestGone() ? Phase::GuestGone : Phase::Waiting;
     }
-    return guest->GetStatus() == NetGuest::Status::Playing ? std::string() : guest->StatusText();
+    switch (guest->GetStatus()) {
+    case NetGuest::Status::Playing:
+        return Phase::Connected;
+    case NetGuest::Status::Finished:
+        return Phase::HostEnded;
+    case NetGuest::Status::HostQuit:
+        return Phase::HostQuit;
+    case NetGuest::Status::LinkLost:
+        break;
+    }
+    return Phase::LinkLost;
+}
+
+std::string NetworkSeat::Status() const {
+    StopKeeping();
+    switch (CurrentPhase()) {
+    case Phase::Waiting:
+        return "waiting for BLUE to join on UDP port " + std::to_string(host->Port());
+    case Phase::Connected:
+        return host ? "BLUE connected, ping " + std::to_string(host->GuestPingMs().value_or(0)) + " ms"
+                    : "connected to the host, ping " + std::to_string(guest->PingMs()) + " ms";
+    case Phase::GuestAway: {
+        const auto left = host->RejoinTimeLeft().value_or(std::chrono::milliseconds(0));
+        return "BLUE left; waiting " + std::to_string((left.count() + 999) / 1000) + " s for it to come back";
+    }
+    case Phase::GuestGone:
+        return "BLUE did not come back within " + SecondsText(rejoinWindow) + "; the match is over";
+    case Phase::HostEnded:
+    case Phase::HostQuit:
+    case Phase::LinkLost:
+        break;
+    }
+    return guest->StatusText();
+}
+
+std::uint16_t NetworkSeat::Port() const {
+    StopKeeping();
+    return host ? host->Port() : 0;
 }

@@ -206,8 +206,8 @@ MatchSnapshot ReadSnapshot(Reader& r) {
 }
 
 const char* KindName(std::uint8_t kind) {
-    static const char* const names[] = {"",    "hello", "welcome", "refuse",     "select", "charge",
-                                        "aim", "fire",  "state",   "full state", "result", "bye"};
+    static const char* const names[] = {"",     "hello", "welcome",    "refuse", "select", "charge", "aim",
+                                        "fire", "state", "full state", "result", "bye",    "restart"};
     return kind < std::size(names) ? names[kind] : "";
 }
 
@@ -254,12 +254,13 @@ std::vector<std::uint8_t> EncodeNetMessage(const NetMessage& message) {
                 return w.bytes;
             } else if constexpr (std::is_same_v<T, StateMessage>) {
                 Writer w(NetKind::State);
-                w.U32(m.tick);
-                w.U8(static_cast<std::uint8_t>(m.blueTurn | m.deadStone << 1 | m.charging << 2 |
-                                               m.atRest << 3));
-                w.U8(static_cast<std::uint8_t>(m.winner));
-                w.U8(static_cast<std::uint8_t>(m.selectedStone));
-                w.F32(m.gauge);
+                const NetRules& rules = m.rules;
+                w.U32(rules.tick);
+                w.U8(static_cast<std::uint8_t>(rules.blueTurn | rules.deadStone << 1 | rules.charging << 2 |
+                                               rules.atRest << 3));
+                w.U8(static_cast<std::uint8_t>(rules.winner));
+                w.U8(static_cast<std::uint8_t>(rules.selectedStone));
+                w.F32(rules.gauge);
                 w.U32(m.changed & kAllBodies);
                 for (int i = 0; i < kBodyCount; ++i)
                     if ((m.changed >> i & 1u) != 0)
@@ -277,6 +278,8 @@ std::vector<std::uint8_t> EncodeNetMessage(const NetMessage& message) {
                 w.U8(static_cast<std::uint8_t>(m.blueDown));
                 w.U64(m.hash);
                 return w.bytes;
+            } else if constexpr (std::is_same_v<T, RestartMessage>) {
+                return Writer(NetKind::Restart).bytes;
             } else {
                 static_assert(std::is_same_v<T, ByeMessage>);
                 Writer w(NetKind::Bye);
@@ -349,15 +352,16 @@ bool DecodeNetMessage(std::span<const std::uint8_t> bytes, NetMessage& message, 
     }
     case NetKind::State: {
         StateMessage m;
-        m.tick = r.U32();
+        NetRules& rules = m.rules;
+        rules.tick = r.U32();
         const std::uint32_t flags = r.Range(r.U8(), 0, 15, "flags");
-        m.blueTurn = (flags & 1u) != 0;
-        m.deadStone = (flags & 2u) != 0;
-        m.charging = (flags & 4u) != 0;
-        m.atRest = (flags & 8u) != 0;
-        m.winner = r.ReadWinner();
-        m.selectedStone = static_cast<std::int32_t>(r.Range(r.U8(), 0, kStonesPerSide - 1, "stone"));
-        m.gauge = r.Gauge("gauge");
+        rules.blueTurn = (flags & 1u) != 0;
+        rules.deadStone = (flags & 2u) != 0;
+        rules.charging = (flags & 4u) != 0;
+        rules.atRest = (flags & 8u) != 0;
+        rules.winner = r.ReadWinner();
+        rules.selectedStone = static_cast<std::int32_t>(r.Range(r.U8(), 0, kStonesPerSide - 1, "stone"));
+        rules.gauge = r.Gauge("gauge");
         m.changed = r.U32();
         if (r.Ok() && (m.changed & ~kAllBodies) != 0)
             r.Fail("changed-body mask names bodies past " + std::to_string(kBodyCount - 1));
@@ -386,6 +390,9 @@ bool DecodeNetMessage(std::span<const std::uint8_t> bytes, NetMessage& message, 
     }
     case NetKind::Bye:
         message = ByeMessage{static_cast<ByeMessage::Reason>(r.Range(r.U8(), 0, 2, "reason"))};
+        break;
+    case NetKind::Restart:
+        message = RestartMessage{};
         break;
     }
     return r.Finish(error);

@@ -23,6 +23,7 @@ enum class NetKind : std::uint8_t {
     FullState = 9,
     Result = 10,
     Bye = 11,
+    Restart = 12,
 };
 
 /// Longest message either side sends or accepts, bytes.

@@ -69,8 +69,11 @@ NetGuest::~NetGuest() {
     if (host == nullptr)
         return;
     if (peer != nullptr) {
+        // The bye goes out first; then the disconnect, at once, so the host frees BLUE's seat now
+        // rather than when the link times out.
         Send(ByeMessage{ByeMessage::Reason::Quit});
-        enet_peer_disconnect_later(peer, 0);
+        enet_host_flush(host);
+        enet_peer_disconnect(peer, 0);
         enet_host_flush(host);
     }
     enet_host_destroy(host);
@@ -151,6 +154,14 @@ bool NetGuest::Fire(const Shot& shot) {
         return false;
     enet_host_flush(host);
     return true;
+}
+
+bool NetGuest::RequestRestart() {
+    return seat == Seat::Blue && status == Status::Playing && Send(RestartMessage{});
+}
+
+std::uint32_t NetGuest::PingMs() const {
+    return peer != nullptr ? peer->roundTripTime : 0;
 }
 
 std::uint64_t NetGuest::BytesReceived() const {

@@ -47,6 +47,8 @@ public:
     bool StartCharging();
     bool Aim(const NxVec3& eye);
     bool Fire(const Shot& shot);
+    /// Page Down: asks the host to restart the match after a win (the host refuses it otherwise).
+    bool RequestRestart();
 
     Status GetStatus() const { return status; }
     /// Why the status is what it is, for the user ("the host quit", "no answer from ... for 3 s").
@@ -57,6 +59,8 @@ public:
     const std::optional<ResultMessage>& Result() const { return result; }
     /// The host's build identity.
     const std::string& HostBuild() const { return hostBuild; }
+    /// The link's round-trip time to the host, milliseconds (ENet's running estimate).
+    std::uint32_t PingMs() const;
     /// Bytes ENet has received at this guest, headers included.
     std::uint64_t BytesReceived() const;
     /// Messages from the host the decoder refused.

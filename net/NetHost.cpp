@@ -11,6 +11,9 @@ namespace {
 /// The host whose Service is running on this thread: ENet's intercept callback has no user data.
 thread_local NetHost* servicing = nullptr;
 
+/// Most guest actions that wait for a tick; a guest that sends more has the rest refused.
+constexpr std::size_t kMaxWaitingActions = 64;
+
 /// Most peers a host keeps: the guest, the spectators, and room for refused handshakes.
 std::size_t PeerLimit(const NetHostSettings& settings) {
     return settings.maxSpectators + 3;
@@ -56,10 +59,12 @@ void NetHost::Attach(Match& attached) {
     match = &attached;
     for (int i = 0; i < kBodyCount; ++i)
         sentPoses[static_cast<std::size_t>(i)] = match->Pose(i);
-    // Whoever watches gets the whole of the new match.
+    // Whoever watches gets the whole of the new match; whoever waited is answered.
     for (auto& [peer, info] : peers)
         if (info.greeted)
             SendTo(peer, FullStateMessage{match->Snapshot()});
+        else if (info.hello)
+            Greet(peer, info, *std::exchange(info.hello, std::nullopt));
 }
 
 int NetHost::Intercept(_ENetHost* enetHost, _ENetEvent*) {
@@ -100,8 +105,6 @@ bool NetHost::Foreign() const {
 }
 
 void NetHost::Service(std::uint32_t timeoutMs) {
-    if (match == nullptr)
-        return;
     servicing = this;
     ENetEvent event;
     int got = enet_host_service(host, &event, timeoutMs);
@@ -146,7 +149,10 @@ void NetHost::Receive(_ENetPeer* peer, const std::uint8_t* data, std::size_t siz
     PeerInfo& info = peers[peer];
     if (!info.greeted) {
         if (const auto* hello = std::get_if<HelloMessage>(&message)) {
-            Greet(peer, info, *hello);
+            if (match != nullptr)
+                Greet(peer, info, *hello);
+            else
+                info.hello = *hello;
         } else {
             ++counters.malformedMessages;
             Notice("dropped a message from " + AddressText(peer->address) + " before its hello");
@@ -154,11 +160,18 @@ void NetHost::Receive(_ENetPeer* peer, const std::uint8_t* data, std::size_t siz
         return;
     }
     if (std::holds_alternative<SelectMessage>(message) || std::holds_alternative<ChargeMessage>(message) ||
-        std::holds_alternative<AimMessage>(message) || std::holds_alternative<FireMessage>(message)) {
-        if (peer == guest)
-            GuestAction(message);
-        else
+        std::holds_alternative<AimMessage>(message) || std::holds_alternative<FireMessage>(message) ||
+        std::holds_alternative<RestartMessage>(message)) {
+        if (peer != guest) {
             ++counters.refusedActions;
+        } else if (const auto* aim = std::get_if<AimMessage>(&message)) {
+            guestEye = aim->eye;
+            ++counters.aimUpdates;
+        } else if (guestActions.size() < kMaxWaitingActions) {
+            guestActions.push_back(std::move(message));
+        } else {
+            ++counters.refusedActions;
+        }
     } else if (!std::holds_alternative<ByeMessage>(message)) {
         ++counters.malformedMessages;
     }
@@ -202,7 +215,7 @@ void NetHost::Greet(_ENetPeer* peer, PeerInfo& info, const HelloMessage& hello) 
         guest = peer;
         guestEverSeated = true;
         guestLeftAt.reset();
-        guestSelect = -1;
+        guestActions.clear();
     } else {
         Notice("a spectator joined from " + AddressText(peer->address));
     }
@@ -210,49 +223,45 @@ void NetHost::Greet(_ENetPeer* peer, PeerInfo& info, const HelloMessage& hello) 
     SendTo(peer, FullStateMessage{match->Snapshot()});
 }
 
-void NetHost::GuestAction(const NetMessage& message) {
-    const bool blueToPlay = match->SideToPlay() == Side::Blue && match->GetWinner() == Winner::None;
-    if (const auto* select = std::get_if<SelectMessage>(&message)) {
-        if (blueToPlay)
-            guestSelect = select->stone;
-        else
-            ++counters.refusedActions;
-    } else if (std::holds_alternative<ChargeMessage>(message)) {
-        if (blueToPlay && !match->DeadStone())
-            match->StartCharging();
-        else
-            ++counters.refusedActions;
-    } else if (const auto* aim = std::get_if<AimMessage>(&message)) {
-        guestEye = aim->eye;
-        ++counters.aimUpdates;
-    } else if (const auto* fire = std::get_if<FireMessage>(&message)) {
-        if (fire->shot.side == Side::Blue && match->Fire(fire->shot)) {
-            ++counters.appliedShots;
-            lastGuestShotAt = std::chrono::steady_clock::now();
-        } else {
-            ++counters.refusedActions;
+std::int32_t NetHost::ApplyGuestActions() {
+    while (!guestActions.empty()) {
+        const NetMessage message = std::move(guestActions.front());
+        guestActions.pop_front();
+        const bool blueToPlay = match->SideToPlay() == Side::Blue && match->GetWinner() == Winner::None;
+        bool applied = false;
+        if (const auto* select = std::get_if<SelectMessage>(&message)) {
+            if (blueToPlay)
+                return select->stone;
+        } else if (std::holds_alternative<ChargeMessage>(message)) {
+            applied = blueToPlay && !match->DeadStone();
+            if (applied)
+                match->StartCharging();
+        } else if (const auto* fire = std::get_if<FireMessage>(&message)) {
+            applied = fire->shot.side == Side::Blue && match->Fire(fire->shot);
+            if (applied) {
+                ++counters.appliedShots;
+                lastGuestShotAt = std::chrono::steady_clock::now();
+            }
+        } else if (std::holds_alternative<RestartMessage>(message)) {
+            applied = match->Restart();
         }
+        if (!applied)
+            ++counters.refusedActions;
     }
+    return -1;
 }
 
 bool NetHost::Tick(const TickInput& red) {
     if (match == nullptr || guest == nullptr || finished)
         return false;
+    const std::int32_t blueSelect = ApplyGuestActions();
     TickInput input = red;
     if (match->SideToPlay() == Side::Blue)
-        input.selectStone = guestSelect;
-    guestSelect = -1;
+        input.selectStone = blueSelect;
     match->Tick(input);
 
     StateMessage state;
-    state.tick = match->Ticks();
-    state.blueTurn = match->BlueTurn();
-    state.deadStone = match->DeadStone();
-    state.charging = match->Charging();
-    state.atRest = match->AtRest();
-    state.winner = match->GetWinner();
-    state.selectedStone = match->SelectedStone();
-    state.gauge = match->Gauge();
+    state.rules = NetRules::Of(match->Snapshot());
     for (int i = 0; i < kBodyCount; ++i) {
         const std::size_t at = static_cast<std::size_t>(i);
         if (std::memcmp(&sentPoses[at], &match->Pose(i), sizeof(D3DXMATRIX)) != 0) {
@@ -278,6 +287,10 @@ bool NetHost::FireRed(const Shot& shot) {
     return match != nullptr && guest != nullptr && shot.side == Side::Red && match->Fire(shot);
 }
 
+bool NetHost::Restart() {
+    return match != nullptr && !finished && match->Restart();
+}
+
 void NetHost::Finish(const ResultMessage& result, std::uint32_t timeoutMs) {
     if (finished)
         return;
@@ -299,6 +312,12 @@ std::optional<std::chrono::milliseconds> NetHost::RejoinTimeLeft() const {
     if (left <= std::chrono::milliseconds(0))
         return std::nullopt;
     return left;
+}
+
+std::optional<std::uint32_t> NetHost::GuestPingMs() const {
+    if (guest == nullptr)
+        return std::nullopt;
+    return guest->roundTripTime;
 }
 
 bool NetHost::GuestGone() const {

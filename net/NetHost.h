@@ -1,13 +1,16 @@
 #pragma once
 // The host of a network match: it runs the one Match (its owner's), plays RED from its own input, takes
 // BLUE's actions from one guest, checks each against the rules before applying it, and streams the state to
-// the guest and to any spectators. A guest that leaves may come back within the rejoin window; the match
+// the guest and to any spectators. The guest's actions apply in the order it sent them, at tick
+// boundaries, a stone selection on a tick of its own, so a selection, a charge and a shot that arrive
+// together play as they were sent. A guest that leaves may come back within the rejoin window; the match
 // waits for it meanwhile. One thread: the owner calls Service and Tick in turn.
 #include "match/Match.h"
 #include "net/NetMessage.h"
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,7 +44,8 @@ public:
     };
 
     /// Listens on settings' address and port. Null, with error saying why ("cannot listen on UDP
-    /// port 27615: ..."), when it cannot. Nobody is let in before a match is attached.
+    /// port 27615: ..."), when it cannot. A guest that says hello before a match is attached is
+    /// answered once one is.
     static std::unique_ptr<NetHost> Start(const NetHostSettings& settings, std::string& error);
     /// The match this host runs from now on; the caller owns it and keeps it alive while the host
     /// runs it (or until another is attached).
@@ -51,24 +55,30 @@ public:
     NetHost(const NetHost&) = delete;
     NetHost& operator=(const NetHost&) = delete;
 
-    /// Takes what arrived (joins, leaves, the guest's actions, which apply at once), waiting at
-    /// most timeoutMs for the first event. Nothing is taken while no match is attached.
+    /// Takes what arrived (joins, leaves, the guest's actions, which wait for the next Tick; aim
+    /// updates, which count at once), waiting at most timeoutMs for the first event.
     void Service(std::uint32_t timeoutMs);
-    /// One tick of the match with RED's input (its stone selection counts on RED's turn, the
-    /// guest's on BLUE's), then the state to every peer. While no guest is seated (or no match is
-    /// attached) the match waits: nothing happens and false is returned.
+    /// The guest's waiting actions in order (up to and including the first stone selection, which
+    /// takes this tick), one tick of the match with RED's input (its stone selection counts on
+    /// RED's turn, the guest's on BLUE's), then the state to every peer. While no guest is seated
+    /// (or no match is attached) the match waits: nothing happens and false is returned.
     bool Tick(const TickInput& red);
     /// RED's charge key: false (nothing done) unless RED is to play in an attached match with a
     /// guest seated.
     bool ChargeRed();
     /// RED fires: false unless a guest is seated, the shot is RED's and the match takes it.
     bool FireRed(const Shot& shot);
+    /// RED's Page Down: restarts the match after a win, for everyone (the next state carries it).
+    /// False, and nothing changes, while nobody has won.
+    bool Restart();
     /// Ends the match: the result and a bye to every peer; waits at most timeoutMs for them to go.
     void Finish(const ResultMessage& result, std::uint32_t timeoutMs);
 
     const Counters& GetCounters() const { return counters; }
     /// A guest plays BLUE now.
     bool GuestSeated() const { return guest != nullptr; }
+    /// The link's round-trip time to the seated guest, milliseconds; nullopt while none is seated.
+    std::optional<std::uint32_t> GuestPingMs() const;
     /// The guest left and may still come back for this long; nullopt otherwise.
     std::optional<std::chrono::milliseconds> RejoinTimeLeft() const;
     /// The guest left and did not come back within the rejoin window.
@@ -88,6 +98,7 @@ public:
 private:
     struct PeerInfo {
         bool greeted = false;
+        std::optional<HelloMessage> hello; ///< said before a match was attached; answered at Attach
         Seat seat = Seat::Spectator;
     };
 
@@ -96,7 +107,9 @@ private:
     bool Foreign() const;
     void Receive(_ENetPeer* peer, const std::uint8_t* data, std::size_t size);
     void Greet(_ENetPeer* peer, PeerInfo& info, const HelloMessage& hello);
-    void GuestAction(const NetMessage& message);
+    /// Applies the guest's waiting actions up to the first stone selection; the stone it selects
+    /// (-1: none).
+    std::int32_t ApplyGuestActions();
     void Broadcast(const NetMessage& message);
     void Notice(std::string text);
 
@@ -107,7 +120,7 @@ private:
     _ENetPeer* guest = nullptr;
     bool guestEverSeated = false;
     std::optional<std::chrono::steady_clock::time_point> guestLeftAt;
-    std::int32_t guestSelect = -1;
+    std::deque<NetMessage> guestActions; ///< received from the guest, not yet applied
     std::optional<NxVec3> guestEye;
     std::chrono::steady_clock::time_point lastGuestShotAt{};
     std::array<D3DXMATRIX, kBodyCount> sentPoses{};

@@ -1,13 +1,23 @@
 #include "net/NetMessage.h"
 
+#include "match/Match.h"
 #include "net/NetCodec.h"
 
 #include <cstring>
 
+NetRules NetRules::Of(const MatchSnapshot& snapshot) {
+    return {snapshot.tick,
+            snapshot.blueTurn,
+            snapshot.deadStone,
+            snapshot.charging,
+            snapshot.restTicks >= Match::kRestTicks,
+            snapshot.winner,
+            snapshot.selectedStone,
+            snapshot.gauge};
+}
+
 bool StateMessage::operator==(const StateMessage& other) const {
-    if (tick != other.tick || blueTurn != other.blueTurn || deadStone != other.deadStone ||
-        charging != other.charging || atRest != other.atRest || winner != other.winner ||
-        selectedStone != other.selectedStone || gauge != other.gauge || changed != other.changed)
+    if (!(rules == other.rules) || changed != other.changed)
         return false;
     for (int i = 0; i < kBodyCount; ++i)
         if ((changed >> i & 1u) != 0 &&

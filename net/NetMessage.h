@@ -13,7 +13,7 @@
 #include <variant>
 
 /// Version of the byte layout below; peers of different versions refuse each other.
-constexpr std::uint16_t kProtocolVersion = 1;
+constexpr std::uint16_t kProtocolVersion = 2;
 /// UDP port a host listens on when none is given.
 constexpr std::uint16_t kDefaultNetPort = 27615;
 /// Longest build identity or refusal text carried, bytes (printable ASCII only).
@@ -69,10 +69,9 @@ struct FireMessage {
     bool operator==(const FireMessage&) const = default;
 };
 
-/// Host to everyone, each tick: what is needed to draw the match and show the side to play's
-/// selection and gauge. Only the poses that changed since the previous state are carried.
-struct StateMessage {
-    std::uint32_t tick = 0;
+/// The rules' state of a match after a tick: what a guest shows besides the poses.
+struct NetRules {
+    std::uint32_t tick = 0; ///< ticks played
     bool blueTurn = false;
     bool deadStone = false;
     bool charging = false;
@@ -80,6 +79,16 @@ struct StateMessage {
     Winner winner = Winner::None;
     std::int32_t selectedStone = 0;
     float gauge = kGaugeStart;
+    bool operator==(const NetRules&) const = default;
+
+    /// The rules' state a snapshot holds.
+    static NetRules Of(const MatchSnapshot& snapshot);
+};
+
+/// Host to everyone, each tick: what is needed to draw the match and show the side to play's
+/// selection and gauge. Only the poses that changed since the previous state are carried.
+struct StateMessage {
+    NetRules rules;
     std::uint32_t changed = 0; ///< bit i set: poses[i] is carried (bits 0..kBodyCount-1 only)
     std::array<D3DXMATRIX, kBodyCount> poses{}; ///< board order; only the changed ones count
     bool operator==(const StateMessage& other) const;
@@ -89,6 +98,11 @@ struct StateMessage {
 struct FullStateMessage {
     MatchSnapshot snapshot;
     bool operator==(const FullStateMessage& other) const;
+};
+
+/// Guest to host: Page Down, restart the match after a win.
+struct RestartMessage {
+    bool operator==(const RestartMessage&) const = default;
 };
 
 /// Host to everyone when the match ends: the host's final state as a run's result line tells it.
@@ -110,7 +124,7 @@ struct ByeMessage {
 
 using NetMessage =
     std::variant<HelloMessage, WelcomeMessage, RefuseMessage, SelectMessage, ChargeMessage, AimMessage,
-                 FireMessage, StateMessage, FullStateMessage, ResultMessage, ByeMessage>;
+                 FireMessage, StateMessage, FullStateMessage, ResultMessage, ByeMessage, RestartMessage>;
 
 /// What a peer of one version tells its user when the other speaks another.
 std::string VersionMismatchText(std::uint16_t localVersion, const std::string& localBuild,

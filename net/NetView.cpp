@@ -1,28 +1,12 @@
 #include "net/NetView.h"
 
-#include "match/Match.h"
-
 void NetView::Take(const MatchSnapshot& snapshot) {
-    tick = snapshot.tick;
-    blueTurn = snapshot.blueTurn;
-    deadStone = snapshot.deadStone;
-    charging = snapshot.charging;
-    atRest = snapshot.restTicks >= Match::kRestTicks;
-    winner = snapshot.winner;
-    selectedStone = snapshot.selectedStone;
-    gauge = snapshot.gauge;
+    rules = NetRules::Of(snapshot);
     poses = snapshot.poses;
 }
 
 void NetView::Take(const StateMessage& state) {
-    tick = state.tick;
-    blueTurn = state.blueTurn;
-    deadStone = state.deadStone;
-    charging = state.charging;
-    atRest = state.atRest;
-    winner = state.winner;
-    selectedStone = state.selectedStone;
-    gauge = state.gauge;
+    rules = state.rules;
     for (int i = 0; i < kBodyCount; ++i)
         if ((state.changed >> i & 1u) != 0)
             poses[static_cast<std::size_t>(i)] = state.poses[static_cast<std::size_t>(i)];
@@ -42,7 +26,8 @@ int NetView::DownCount(Side side) const {
 
 Shot NetView::AimShot(const NxVec3& eye) const {
     const Side side = SideToPlay();
-    return MakeShot(side, selectedStone, Position(StoneBody(side, selectedStone)), eye, gauge);
+    return MakeShot(side, rules.selectedStone, Position(StoneBody(side, rules.selectedStone)), eye,
+                    rules.gauge);
 }
 
 std::uint64_t NetView::BodyHash() const {

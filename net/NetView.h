@@ -4,14 +4,7 @@
 #include "net/NetMessage.h"
 
 struct NetView {
-    std::uint32_t tick = 0;
-    bool blueTurn = false;
-    bool deadStone = false;
-    bool charging = false;
-    bool atRest = false;
-    Winner winner = Winner::None;
-    std::int32_t selectedStone = 0;
-    float gauge = kGaugeStart;
+    NetRules rules;                             ///< as of the last state taken
     std::array<D3DXMATRIX, kBodyCount> poses{}; ///< world matrices, board order
 
     /// The whole match of a full state.
@@ -19,7 +12,7 @@ struct NetView {
     /// A tick's state: its rules' state and the poses it carries.
     void Take(const StateMessage& state);
 
-    Side SideToPlay() const { return blueTurn ? Side::Blue : Side::Red; }
+    Side SideToPlay() const { return rules.blueTurn ? Side::Blue : Side::Red; }
     /// Position of a body's frame, scene units.
     NxVec3 Position(int body) const;
     /// Stones of a side that are down.

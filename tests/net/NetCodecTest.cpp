@@ -12,11 +12,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 StateMessage MovingState() {
     StateMessage state;
-    state.tick = 1234;
-    state.blueTurn = true;
-    state.charging = true;
-    state.selectedStone = 3;
-    state.gauge = 0.305f;
+    state.rules.tick = 1234;
+    state.rules.blueTurn = true;
+    state.rules.charging = true;
+    state.rules.selectedStone = 3;
+    state.rules.gauge = 0.305f;
     state.changed = 1u << 2 | 1u << 21;
     state.poses[2]._41 = -0.0f;                                    // sign of zero kept
     state.poses[2]._42 = std::numeric_limits<float>::denorm_min(); // denormals kept
@@ -68,6 +68,7 @@ TEST(NetCodec, EveryKindComesBackAsItWasSent) {
         SomeFullState(),
         ResultMessage{600, Winner::Red, 1, 5, 0xfedcba9876543210ull},
         ByeMessage{ByeMessage::Reason::GuestGone},
+        RestartMessage{},
     };
     for (const NetMessage& message : messages) {
         SCOPED_TRACE(message.index());

@@ -4,7 +4,9 @@
 //   net_peer host  --media DIR [--frames N] [--tick-ms MS] [--rejoin-ms MS] [--idle-ms MS]
 //                  [--quit-at-tick T] [--die-at-tick T]
 //   net_peer guest --port P [--spectator] [--version V] [--die-at-tick T] [--retry-ms MS]
-// The host listens on 127.0.0.1 on a port the system picks and prints "listening <port>". Both
+// The host listens on 127.0.0.1 on a port the system picks and prints "listening <port>"; the guest
+// prints "fired_ns <t>" as it fires, the host "guest_shot_moved_ns <t>" on the tick that shot starts
+// moving (steady clock, comparable between the two on one machine). Both
 // end with the result line of the match as they hold it ("frames ... hash ..."); the guest also
 // prints the host's own result as "host <line>".
 #include "match/BodyShapes.h"
@@ -141,7 +143,10 @@ int RunHost(int argc, char** argv) {
         }
         const bool atRest = match.AtRest();
         const std::uint64_t before = host->BytesSent();
+        const std::uint64_t shotsBefore = host->GetCounters().appliedShots;
         host->Tick(input);
+        if (host->GetCounters().appliedShots != shotsBefore)
+            std::printf("guest_shot_moved_ns %lld\n", Nanoseconds(host->LastGuestShotAt()));
         host->Service(0);
         (atRest ? restBytes : movingBytes) += host->BytesSent() - before;
         ++(atRest ? restTicks : movingTicks);
@@ -200,30 +205,30 @@ int RunGuest(int argc, char** argv) {
     while (guest->GetStatus() == NetGuest::Status::Playing) {
         guest->Service(1);
         const NetView& view = guest->View();
-        if (dieAtTick >= 0 && view.tick >= static_cast<std::uint32_t>(dieAtTick)) {
-            std::printf("dying at tick %u\n", view.tick);
+        if (dieAtTick >= 0 && view.rules.tick >= static_cast<std::uint32_t>(dieAtTick)) {
+            std::printf("dying at tick %u\n", view.rules.tick);
             std::raise(SIGKILL);
         }
         if (guest->GetSeat() != Seat::Blue)
             continue;
-        const bool blueToPlay = view.blueTurn && view.winner == Winner::None;
-        if (blue == Blue::Idle && blueToPlay && view.atRest) {
+        const bool blueToPlay = view.rules.blueTurn && view.rules.winner == Winner::None;
+        if (blue == Blue::Idle && blueToPlay && view.rules.atRest) {
             for (stone = 0; stone < kStonesPerSide; ++stone)
                 if (view.Position(StoneBody(Side::Blue, stone)).y > kDownHeight)
                     break;
             if (stone < kStonesPerSide && guest->SelectStone(stone))
                 blue = Blue::Select;
-        } else if (blue == Blue::Select && view.selectedStone == stone) {
+        } else if (blue == Blue::Select && view.rules.selectedStone == stone) {
             if (guest->StartCharging())
                 blue = Blue::Charging;
-        } else if (blue == Blue::Charging && view.charging) {
+        } else if (blue == Blue::Charging && view.rules.charging) {
             const NxVec3 eye = ScriptEye(Side::Blue, view.Position(StoneBody(Side::Blue, stone)));
             guest->Aim(eye);
-            if (view.gauge >= 0.2f && guest->Fire(view.AimShot(eye))) {
+            if (view.rules.gauge >= 0.2f && guest->Fire(view.AimShot(eye))) {
                 std::printf("fired_ns %lld\n", Nanoseconds(Clock::now()));
                 blue = Blue::Fired;
             }
-        } else if (blue == Blue::Fired && !view.blueTurn) {
+        } else if (blue == Blue::Fired && !view.rules.blueTurn) {
             blue = Blue::Idle;
         }
     }
@@ -234,8 +239,8 @@ int RunGuest(int argc, char** argv) {
             "host %s\n",
             Line(result->frames, result->winner, result->redDown, result->blueDown, result->hash).c_str());
     std::printf("bytes_received %llu\n", static_cast<unsigned long long>(guest->BytesReceived()));
-    std::printf("%s\n", Line(view.tick, view.winner, view.DownCount(Side::Red), view.DownCount(Side::Blue),
-                             view.BodyHash())
+    std::printf("%s\n", Line(view.rules.tick, view.rules.winner, view.DownCount(Side::Red),
+                             view.DownCount(Side::Blue), view.BodyHash())
                             .c_str());
     return 0;
 }
