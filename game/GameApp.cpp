@@ -3,7 +3,9 @@
 #include "d3dutil/D3DUtil.h"
 #include "dialog/SettingsDialogHost.h"
 #include "font/BitmapFont.h"
+#include "game/BodyPreload.h"
 #include "game/LoadingText.h"
+#include "log/StartupTimeline.h"
 #include "platform/gfx/Direct3DDevice.h"
 #include "platform/gfx/TextureLoader.h"
 #include "platform/gfx/TextureStages.h"
@@ -55,6 +57,16 @@ GameApp::~GameApp() {
     delete m_pFont;
 }
 
+HRESULT GameApp::Create(HINSTANCE instance) {
+    StartupMark("game created");
+    preload = std::make_unique<BodyPreload>();
+    const HRESULT result = AppShell::Create(instance);
+    // A failed start leaves nothing to take the preload.
+    preload.reset();
+    StartupMark("shell created");
+    return result;
+}
+
 HRESULT GameApp::CheckDeviceCaps(const D3DCAPS9*, DWORD, D3DFORMAT) {
     return S_OK;
 }
@@ -72,10 +84,16 @@ HRESULT GameApp::CreateDeviceResources() {
         return fontResult;
     }
     bodyLoadError.clear();
+    StartupMark("font atlas made");
     LoadStones();
     LoadBoard();
     LoadBigCubes();
-    if (!StartMatch()) {
+    StartupMark("bodies loaded");
+    const bool started = StartMatch();
+    // What the preload held is on the device and in the match now.
+    preload.reset();
+    StartupMark("match started");
+    if (!started) {
         // A match without all of its bodies would be decided by the failure: none is played.
         const std::string text = "cannot start the match: " + bodyLoadError;
         std::fprintf(stderr, "olmadra: %s\n", text.c_str());
@@ -86,10 +104,12 @@ HRESULT GameApp::CreateDeviceResources() {
     viewer.AttachDevice(device);
     viewer.Reload();
     viewer.ResetMouse();
+    StartupMark("model viewer loaded");
     if (!LoadInterface()) {
         MessageBoxA(nullptr, "Interface Load 실패", "Denholt", MB_OK);
         return kInterfaceLoadFailed;
     }
+    StartupMark("interface loaded");
     return S_OK;
 }
 
@@ -136,6 +156,7 @@ HRESULT GameApp::RestoreDeviceResources() {
 
     m_pFont->CreateDrawBuffers();
     viewer.RestoreDeviceObjects();
+    StartupMark("device resources restored");
     return S_OK;
 }
 
@@ -196,6 +217,11 @@ HRESULT GameApp::RenderFrame() {
         viewer.DrawModel();
     help.Draw(device, m_pFont, backBufferDesc.Width, backBufferDesc.Height);
     device->EndScene();
+    static bool firstFrameMarked = false;
+    if (!firstFrameMarked) {
+        firstFrameMarked = true;
+        StartupMark("first frame drawn");
+    }
     return S_OK;
 }
 
@@ -283,13 +309,12 @@ LRESULT GameApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 }
 
 bool GameApp::LoadMeshBody(MeshBody& body, const char* fileName, const char* textureDirectory) {
-    D3DXBuffer* adjacency = nullptr;
     D3DXBuffer* materialBuffer = nullptr;
     DWORD materialCount = 0;
-    if (FAILED(D3DXLoadMeshFromXA(fileName, D3DXMESH_MANAGED, device, &adjacency, &materialBuffer, nullptr,
-                                  &materialCount, &body.mesh))) {
+    std::string error;
+    if (FAILED(LoadMesh(fileName, &body.mesh, &materialBuffer, &materialCount, &error))) {
         if (bodyLoadError.empty())
-            bodyLoadError = D3DXGetLastLoadError();
+            bodyLoadError = error;
         body.mesh = nullptr;
         return false;
     }
@@ -302,18 +327,47 @@ bool GameApp::LoadMeshBody(MeshBody& body, const char* fileName, const char* tex
             if (materials[i].pTextureFilename) {
                 char path[512];
                 std::snprintf(path, sizeof path, "%s/%s", textureDirectory, materials[i].pTextureFilename);
-                if (FAILED(D3DXCreateTextureFromFileA(device, path, &body.textures[i])))
+                const std::unique_ptr<DecodedImage> image = preload ? preload->TakeImage(path) : nullptr;
+                const HRESULT loaded = image ? D3DXCreateTextureFromDecoded(device, *image, &body.textures[i])
+                                             : D3DXCreateTextureFromFileA(device, path, &body.textures[i]);
+                if (FAILED(loaded))
                     MessageBoxA(nullptr, path, "Fail load texture", MB_OK);
             }
             body.materials[i] = materials[i].MatD3D;
             body.materials[i].Ambient = body.materials[i].Diffuse;
         }
     }
-    if (adjacency)
-        adjacency->Release();
     if (materialBuffer)
         materialBuffer->Release();
     return true;
+}
+
+HRESULT GameApp::LoadMesh(const char* fileName, D3DXMesh** mesh, D3DXBuffer** materials, DWORD* materialCount,
+                          std::string* error) {
+    const BodyPreload::MeshFile* preloaded = preload ? preload->Find(fileName) : nullptr;
+    if (preloaded == nullptr) {
+        // The adjacency is not asked for: nothing of the game uses it.
+        const HRESULT hr = D3DXLoadMeshFromXA(fileName, D3DXMESH_MANAGED, device, nullptr, materials, nullptr,
+                                              materialCount, mesh);
+        if (FAILED(hr))
+            *error = D3DXGetLastLoadError();
+        return hr;
+    }
+    if (preloaded->mesh == nullptr) {
+        *error = preloaded->error;
+        return E_FAIL;
+    }
+    const HRESULT hr =
+        preloaded->mesh->CloneMeshFVF(preloaded->mesh->GetOptions(), preloaded->mesh->GetFVF(), device, mesh);
+    if (FAILED(hr)) {
+        *error = std::string(fileName) + ": cannot copy the mesh onto the device";
+        return hr;
+    }
+    *materials = preloaded->materials;
+    if (*materials)
+        (*materials)->AddRef();
+    *materialCount = preloaded->materialCount;
+    return S_OK;
 }
 
 void GameApp::LoadStones() {
@@ -345,6 +399,8 @@ MeshBody& GameApp::Body(int i) {
 bool GameApp::StartMatch() {
     if (!bodyLoadError.empty())
         return false;
+    if (!shapes && preload)
+        shapes = preload->TakeShapes();
     if (!shapes) {
         std::array<D3DXMesh*, kBodyCount> meshes{};
         for (int i = 0; i < kBodyCount; ++i)
