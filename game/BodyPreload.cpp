@@ -4,7 +4,6 @@
 #include "xfile/D3DXLoadMeshFromX.h"
 
 #include <array>
-#include <cstdio>
 
 #include <pthread.h>
 
@@ -36,22 +35,6 @@ BodyPreload::Results BodyPreload::Load() {
         all = all && file.mesh != nullptr;
     }
     StartupMark("body meshes parsed");
-    for (const BodySpec& body : BoardBodies()) {
-        const MeshFile& file = results.files[body.meshFile];
-        if (file.materials == nullptr)
-            continue;
-        const auto* materials = static_cast<const D3DXMATERIAL*>(file.materials->GetBufferPointer());
-        for (DWORD i = 0; i < file.materialCount; ++i) {
-            if (materials[i].pTextureFilename == nullptr)
-                continue;
-            char path[512];
-            std::snprintf(path, sizeof path, "%s/%s", body.textureDirectory, materials[i].pTextureFilename);
-            std::unique_ptr<DecodedImage>& image = results.images[path];
-            if (image == nullptr)
-                image = std::make_unique<DecodedImage>(DecodeImageFile(path));
-        }
-    }
-    StartupMark("body textures decoded");
     if (all) {
         std::string unused;
         results.shapes = BodyShapes::FromMeshes(meshes, &unused);
@@ -71,11 +54,6 @@ BodyPreload::Results& BodyPreload::Wait() {
 const BodyPreload::MeshFile* BodyPreload::Find(const std::string& path) {
     const auto found = Wait().files.find(path);
     return found == results.files.end() ? nullptr : &found->second;
-}
-
-std::unique_ptr<DecodedImage> BodyPreload::TakeImage(const std::string& path) {
-    const auto found = Wait().images.find(path);
-    return found == results.images.end() ? nullptr : std::move(found->second);
 }
 
 std::shared_ptr<const BodyShapes> BodyPreload::TakeShapes() {

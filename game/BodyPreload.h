@@ -1,11 +1,9 @@
 #pragma once
-// The board's meshes, their textures' images and the collision shapes, loaded without a device on a
-// worker thread while the shell brings up the window and the device, so the game only clones each
-// mesh onto its device and uploads each image. Each distinct file is read once (the eight tiles
-// share one mesh file, the four cubes another, and both name one texture).
+// The board's meshes and collision shapes, loaded without a device on a worker thread while the
+// shell brings up the window and the device, so the game only clones each mesh onto its device.
+// Each distinct mesh file is read once (the eight tiles share one file, the four cubes another).
 #include "match/BodyShapes.h"
 #include "platform/gfx/D3DTypes.h"
-#include "platform/gfx/TextureLoader.h"
 
 #include <future>
 #include <map>
@@ -26,8 +24,7 @@ public:
     };
 
     /// Starts the worker: every mesh file of the board, relative to the working directory at this
-    /// call (the caller keeps it until the results are taken), the image of every texture their
-    /// materials name (at "<texture directory>/<name>", as the game loads them), then the shapes.
+    /// call (the caller keeps it until the results are taken), then their collision shapes.
     BodyPreload();
     /// Waits for the worker and releases what nobody took.
     ~BodyPreload();
@@ -37,9 +34,6 @@ public:
     /// Waits for the worker; the load of `path` exactly as the board names it, or null for a path
     /// that is not one of the board's.
     const MeshFile* Find(const std::string& path);
-    /// Waits for the worker; hands out the image decoded for `path` (once), or null when there is
-    /// none for that path.
-    std::unique_ptr<DecodedImage> TakeImage(const std::string& path);
     /// Waits for the worker; the shapes made from the loaded meshes (once: later calls give
     /// null), or null when a mesh failed or the physics layer refused one.
     std::shared_ptr<const BodyShapes> TakeShapes();
@@ -47,7 +41,6 @@ public:
 private:
     struct Results {
         std::map<std::string, MeshFile> files;
-        std::map<std::string, std::unique_ptr<DecodedImage>> images;
         std::shared_ptr<const BodyShapes> shapes;
     };
     static Results Load();

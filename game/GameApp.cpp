@@ -327,10 +327,7 @@ bool GameApp::LoadMeshBody(MeshBody& body, const char* fileName, const char* tex
             if (materials[i].pTextureFilename) {
                 char path[512];
                 std::snprintf(path, sizeof path, "%s/%s", textureDirectory, materials[i].pTextureFilename);
-                const std::unique_ptr<DecodedImage> image = preload ? preload->TakeImage(path) : nullptr;
-                const HRESULT loaded = image ? D3DXCreateTextureFromDecoded(device, *image, &body.textures[i])
-                                             : D3DXCreateTextureFromFileA(device, path, &body.textures[i]);
-                if (FAILED(loaded))
+                if (FAILED(D3DXCreateTextureFromFileA(device, path, &body.textures[i])))
                     MessageBoxA(nullptr, path, "Fail load texture", MB_OK);
             }
             body.materials[i] = materials[i].MatD3D;

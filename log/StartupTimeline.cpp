@@ -58,6 +58,24 @@ const Timeline& TheTimeline() {
     return timeline;
 }
 
+/// The resident set now and at its peak so far, in MiB, from /proc/self/status (0 when unknown).
+void ResidentMiB(double* now, double* peak) {
+    *now = 0;
+    *peak = 0;
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        unsigned long kib = 0;
+        if (std::sscanf(line, "VmRSS: %lu kB", &kib) == 1)
+            *now = static_cast<double>(kib) / 1024.0;
+        else if (std::sscanf(line, "VmHWM: %lu kB", &kib) == 1)
+            *peak = static_cast<double>(kib) / 1024.0;
+    }
+    std::fclose(status);
+}
+
 } // namespace
 
 bool StartupTimelineOn() {
@@ -72,8 +90,11 @@ void StartupMark(const char* what) {
     timespec cpu{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    double rss = 0;
+    double peak = 0;
+    ResidentMiB(&rss, &peak);
     char thread[16] = "?";
     pthread_getname_np(pthread_self(), thread, sizeof thread);
-    std::fprintf(stderr, "startup %8.1f ms cpu %8.1f ms [%s] %s\n", Milliseconds(now) - timeline.startMs,
-                 Milliseconds(cpu), thread, what);
+    std::fprintf(stderr, "startup %8.1f ms cpu %8.1f ms rss %6.1f MiB peak %6.1f MiB [%s] %s\n",
+                 Milliseconds(now) - timeline.startMs, Milliseconds(cpu), rss, peak, thread, what);
 }

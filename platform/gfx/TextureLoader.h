@@ -1,10 +1,8 @@
 #pragma once
 // Textures from image files: BMP, TGA (with alpha), PNG and JPEG.
 #include "platform/gfx/D3DTypes.h"
-#include "platform/gfx/TextureCache.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 class Direct3DDevice;
@@ -26,31 +24,6 @@ HRESULT D3DXCreateTextureFromFileA(Direct3DDevice* device, const char* path, Dir
 /// error ("cannot open ./int/frame.bmp: no such file").
 HRESULT CreateTextureFromFile(Direct3DDevice* device, const char* path, Direct3DTexture** texture,
                               std::string* message);
-
-/// An image file read, checked and decoded without a device: the part of a texture load that may
-/// run on any thread ahead of the loop thread's CreateTextureFromDecoded.
-struct DecodedImage {
-    std::string path;                       ///< the file, as named to DecodeImageFile
-    HRESULT result = E_FAIL;                ///< S_OK, or why the file gives no image
-    std::string message;                    ///< the failure text when result fails
-    TextureCache::FileIdentity identity;    ///< the file read
-    TextureCache::Content content;          ///< its bytes
-    UINT width = 0;                         ///< from the header (0 when it could not be read)
-    UINT height = 0;                        ///< from the header (0 when it could not be read)
-    std::unique_ptr<std::uint8_t[]> texels; ///< A8R8G8B8 rows, top first, width × 4 bytes each
-};
-
-/// Reads and decodes an image file without a device; thread-safe. Decodes even when a texture of
-/// the file exists already (there is no device to ask).
-DecodedImage DecodeImageFile(const char* path);
-
-/// As CreateTextureFromFile, from an image decoded ahead: the same sharing of textures, the same
-/// checks in the same order (the device's largest texture included), results and messages.
-HRESULT CreateTextureFromDecoded(Direct3DDevice* device, const DecodedImage& image, Direct3DTexture** texture,
-                                 std::string* message);
-/// As D3DXCreateTextureFromFileA, from an image decoded ahead (CreateTextureFromDecoded).
-HRESULT D3DXCreateTextureFromDecoded(Direct3DDevice* device, const DecodedImage& image,
-                                     Direct3DTexture** texture);
 
 /// Images decoded by the loader since the program started; a texture handed out again decodes
 /// nothing. For tests and benchmarks.

@@ -78,15 +78,6 @@ TEST_F(BodyPreloadTest, HoldsEveryBoardFileOnceAsTheLoopThreadWouldLoadIt) {
         materials->Release();
     }
     EXPECT_EQ(preload.Find("./mesh/other.X"), nullptr) << "a file the board does not name";
-    const std::uint64_t decodesBefore = TextureDecodeCount();
-    for (const char* texture : {"./mesh/smlie/slime_r1.tga", "./mesh/smlie/slime_b5.tga", "./mesh/10.bmp"}) {
-        const std::unique_ptr<DecodedImage> image = preload.TakeImage(texture);
-        ASSERT_NE(image, nullptr) << texture;
-        EXPECT_EQ(image->result, S_OK) << texture << ": " << image->message;
-        EXPECT_GT(image->width * image->height, 0u) << texture;
-        EXPECT_EQ(preload.TakeImage(texture), nullptr) << texture << ": an image is handed out once";
-    }
-    EXPECT_EQ(TextureDecodeCount(), decodesBefore) << "the worker decoded them ahead";
     EXPECT_NE(preload.TakeShapes(), nullptr);
     EXPECT_EQ(preload.TakeShapes(), nullptr) << "the shapes are handed out once";
 }
