@@ -13,6 +13,8 @@
 
 #include <cstdio>
 
+#include <malloc.h>
+
 namespace {
 
 /// The result GameApp::CreateDeviceResources gives when the HUD cannot be loaded.
@@ -90,8 +92,12 @@ HRESULT GameApp::CreateDeviceResources() {
     LoadBigCubes();
     StartupMark("bodies loaded");
     const bool started = StartMatch();
-    // What the preload held is on the device and in the match now.
-    preload.reset();
+    // What the preload held is on the device and in the match now. The worker's freed memory goes
+    // back to the system rather than into the peak of the first frame.
+    if (preload) {
+        preload.reset();
+        malloc_trim(0);
+    }
     StartupMark("match started");
     if (!started) {
         // A match without all of its bodies would be decided by the failure: none is played.
