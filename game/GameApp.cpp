@@ -13,7 +13,9 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 namespace {
 
@@ -96,7 +98,9 @@ HRESULT GameApp::CreateDeviceResources() {
     // back to the system rather than into the peak of the first frame.
     if (preload) {
         preload.reset();
+#ifdef __GLIBC__
         malloc_trim(0);
+#endif
     }
     StartupMark("match started");
     if (!started) {
