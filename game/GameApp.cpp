@@ -3,13 +3,19 @@
 #include "d3dutil/D3DUtil.h"
 #include "dialog/SettingsDialogHost.h"
 #include "font/BitmapFont.h"
+#include "game/BodyPreload.h"
 #include "game/LoadingText.h"
+#include "log/StartupTimeline.h"
 #include "platform/gfx/Direct3DDevice.h"
 #include "platform/gfx/TextureLoader.h"
 #include "platform/gfx/TextureStages.h"
 #include "xfile/D3DXLoadMeshFromX.h"
 
 #include <cstdio>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -56,6 +62,16 @@ GameApp::~GameApp() {
     delete m_pFont;
 }
 
+HRESULT GameApp::Create(HINSTANCE instance) {
+    StartupMark("game created");
+    preload = std::make_unique<BodyPreload>();
+    const HRESULT result = AppShell::Create(instance);
+    // A failed start leaves nothing to take the preload.
+    preload.reset();
+    StartupMark("shell created");
+    return result;
+}
+
 HRESULT GameApp::CheckDeviceCaps(const D3DCAPS9*, DWORD, D3DFORMAT) {
     return S_OK;
 }
@@ -73,10 +89,22 @@ HRESULT GameApp::CreateDeviceResources() {
         return fontResult;
     }
     bodyLoadError.clear();
+    StartupMark("font atlas made");
     LoadStones();
     LoadBoard();
     LoadBigCubes();
-    if (!StartMatch()) {
+    StartupMark("bodies loaded");
+    const bool started = StartMatch();
+    // What the preload held is on the device and in the match now. The worker's freed memory goes
+    // back to the system rather than into the peak of the first frame.
+    if (preload) {
+        preload.reset();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+    StartupMark("match started");
+    if (!started) {
         // A match without all of its bodies would be decided by the failure: none is played.
         const std::string text = "cannot start the match: " + bodyLoadError;
         std::fprintf(stderr, "olmadra: %s\n", text.c_str());
@@ -87,10 +115,12 @@ HRESULT GameApp::CreateDeviceResources() {
     viewer.AttachDevice(device);
     viewer.Reload();
     viewer.ResetMouse();
+    StartupMark("model viewer loaded");
     if (!LoadInterface()) {
         MessageBoxA(nullptr, "Interface Load 실패", "Denholt", MB_OK);
         return kInterfaceLoadFailed;
     }
+    StartupMark("interface loaded");
     return S_OK;
 }
 
@@ -137,6 +167,7 @@ HRESULT GameApp::RestoreDeviceResources() {
 
     m_pFont->CreateDrawBuffers();
     viewer.RestoreDeviceObjects();
+    StartupMark("device resources restored");
     return S_OK;
 }
 
@@ -199,6 +230,11 @@ HRESULT GameApp::RenderFrame() {
         viewer.DrawModel();
     help.Draw(device, m_pFont, backBufferDesc.Width, backBufferDesc.Height, bindings);
     device->EndScene();
+    static bool firstFrameMarked = false;
+    if (!firstFrameMarked) {
+        firstFrameMarked = true;
+        StartupMark("first frame drawn");
+    }
     return S_OK;
 }
 
@@ -288,13 +324,12 @@ LRESULT GameApp::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 }
 
 bool GameApp::LoadMeshBody(MeshBody& body, const char* fileName, const char* textureDirectory) {
-    D3DXBuffer* adjacency = nullptr;
     D3DXBuffer* materialBuffer = nullptr;
     DWORD materialCount = 0;
-    if (FAILED(D3DXLoadMeshFromXA(fileName, D3DXMESH_MANAGED, device, &adjacency, &materialBuffer, nullptr,
-                                  &materialCount, &body.mesh))) {
+    std::string error;
+    if (FAILED(LoadMesh(fileName, &body.mesh, &materialBuffer, &materialCount, &error))) {
         if (bodyLoadError.empty())
-            bodyLoadError = D3DXGetLastLoadError();
+            bodyLoadError = error;
         body.mesh = nullptr;
         return false;
     }
@@ -314,11 +349,37 @@ bool GameApp::LoadMeshBody(MeshBody& body, const char* fileName, const char* tex
             body.materials[i].Ambient = body.materials[i].Diffuse;
         }
     }
-    if (adjacency)
-        adjacency->Release();
     if (materialBuffer)
         materialBuffer->Release();
     return true;
+}
+
+HRESULT GameApp::LoadMesh(const char* fileName, D3DXMesh** mesh, D3DXBuffer** materials, DWORD* materialCount,
+                          std::string* error) {
+    const BodyPreload::MeshFile* preloaded = preload ? preload->Find(fileName) : nullptr;
+    if (preloaded == nullptr) {
+        // The adjacency is not asked for: nothing of the game uses it.
+        const HRESULT hr = D3DXLoadMeshFromXA(fileName, D3DXMESH_MANAGED, device, nullptr, materials, nullptr,
+                                              materialCount, mesh);
+        if (FAILED(hr))
+            *error = D3DXGetLastLoadError();
+        return hr;
+    }
+    if (preloaded->mesh == nullptr) {
+        *error = preloaded->error;
+        return E_FAIL;
+    }
+    const HRESULT hr =
+        preloaded->mesh->CloneMeshFVF(preloaded->mesh->GetOptions(), preloaded->mesh->GetFVF(), device, mesh);
+    if (FAILED(hr)) {
+        *error = std::string(fileName) + ": cannot copy the mesh onto the device";
+        return hr;
+    }
+    *materials = preloaded->materials;
+    if (*materials)
+        (*materials)->AddRef();
+    *materialCount = preloaded->materialCount;
+    return S_OK;
 }
 
 void GameApp::LoadStones() {
@@ -350,6 +411,8 @@ MeshBody& GameApp::Body(int i) {
 bool GameApp::StartMatch() {
     if (!bodyLoadError.empty())
         return false;
+    if (!shapes && preload)
+        shapes = preload->TakeShapes();
     if (!shapes) {
         std::array<D3DXMesh*, kBodyCount> meshes{};
         for (int i = 0; i < kBodyCount; ++i)

@@ -4,7 +4,8 @@
 // callbacks and its window procedure, and plays a Match: the rules, the shot and the physics are
 // the match's; the game gives it the players' input and draws it. Time runs in ticks of exactly
 // 1/60 s (one tick is one game frame of the match); frames are drawn at the display's pace with
-// the bodies between their last two ticks. Single-threaded: everything runs on the loop thread.
+// the bodies between their last two ticks. Everything runs on the loop thread, but for the loading
+// of the board's meshes and shapes, which Create starts on a worker (BodyPreload).
 #include "audio/SoundManager.h"
 #include "camera/OrbitCamera.h"
 #include "game/ComputerSeat.h"
@@ -30,6 +31,8 @@
 #include <vector>
 
 class BitmapFont;
+class BodyPreload;
+class D3DXBuffer;
 
 class GameApp : public AppShell {
 public:
@@ -38,6 +41,10 @@ public:
     GameApp();
     /// Destroys the sound and the X-file mesh object, and the font when ShutdownScene never ran.
     ~GameApp() override;
+
+    /// Starts loading the board's meshes and shapes on a worker, then creates the shell (window,
+    /// device, resources) as AppShell::Create does; the resources take the worker's results.
+    HRESULT Create(HINSTANCE instance) override;
 
     // --- Shell callbacks, in the shell's declared order ---------------------------------------
     /// Accepts every device.
@@ -199,14 +206,15 @@ public:
     SoundManager sound;                                    ///< music and effects
     HelpOverlay help;                                      ///< the list of controls; F1 shows and hides it
     GamepadInput gamepad;                                  ///< the gamepads' controls, read every tick
-    ModelViewer viewer;            ///< animated model behind the camera's target; one pass per shot
-    HudElement<1> gaugeFrame;      ///< "./int/powergage.tga" at (0, 420)
-    HudElement<1> gaugeBar;        ///< "./int/powergagebar.tga" at (0, 420), cropped by gauge
-    HudElement<1> pressButton;     ///< "./int/pressbutton.tga" at (140, 390); never shown
-    HudElement<3> fistImages;      ///< "./int/주먹1..3.tga" at (0, 300); never shown
-    HudElement<9> resultImages;    ///< "./int/result1..9.tga" at (200, 150); never shown
-    bool loading = true;           ///< while set, WM_PAINT paints the loading text
-    BitmapFont* m_pFont = nullptr; ///< all on-screen text; owned, deleted by ShutdownScene
+    ModelViewer viewer;                   ///< animated model behind the camera's target; one pass per shot
+    HudElement<1> gaugeFrame;             ///< "./int/powergage.tga" at (0, 420)
+    HudElement<1> gaugeBar;               ///< "./int/powergagebar.tga" at (0, 420), cropped by gauge
+    HudElement<1> pressButton;            ///< "./int/pressbutton.tga" at (140, 390); never shown
+    HudElement<3> fistImages;             ///< "./int/주먹1..3.tga" at (0, 300); never shown
+    HudElement<9> resultImages;           ///< "./int/result1..9.tga" at (200, 150); never shown
+    bool loading = true;                  ///< while set, WM_PAINT paints the loading text
+    BitmapFont* m_pFont = nullptr;        ///< all on-screen text; owned, deleted by ShutdownScene
+    std::unique_ptr<BodyPreload> preload; ///< meshes and shapes loading from Create until the match starts
 
     /// True while the right mouse button is held: the camera orbits instead of following.
     static inline bool rightDrag = false;
@@ -217,6 +225,10 @@ private:
     KeyBindings bindings; ///< the keys read; set through SetKeyBindings
     /// Loads the meshes of bodies first..first+count-1 of the board.
     void LoadBodies(MeshBody* bodies, int first, int count);
+    /// The mesh of fileName on the device with its materials: a clone of the preloaded one when
+    /// the preload has the file, else loaded from the file. On failure the loader's message.
+    HRESULT LoadMesh(const char* fileName, D3DXMesh** mesh, D3DXBuffer** materials, DWORD* materialCount,
+                     std::string* error);
     /// The drawn body of board index i.
     MeshBody& Body(int i);
     const MeshBody& Body(int i) const { return const_cast<GameApp*>(this)->Body(i); }

@@ -6,10 +6,15 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
-/// A hidden window with an OpenGL context on it, current while it lives.
+/// The probe's context once its window is gone, kept for TakeProbeGlContext; null when none is.
+SDL_GLContext spareContext = nullptr;
+
+/// A hidden window with an OpenGL context on it, current while it lives; Keep hands the context
+/// over instead of deleting it.
 struct ProbeContext {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -30,6 +35,10 @@ struct ProbeContext {
         }
     }
     bool Ok() const { return context != nullptr; }
+    SDL_GLContext Keep() {
+        SDL_GL_MakeCurrent(window, nullptr);
+        return std::exchange(context, nullptr);
+    }
 };
 
 std::string GlText(GLenum name) {
@@ -93,12 +102,17 @@ HRESULT QueryGlCapabilities(GlCapabilities* caps, std::string* message) {
             return D3DERR_NOTAVAILABLE;
         }
         known = ReadCurrentGlCapabilities();
+        spareContext = probe.Keep();
     }
     if (previousContext != nullptr) {
         SDL_GL_MakeCurrent(previousWindow, previousContext);
     }
     *caps = *known;
     return S_OK;
+}
+
+void* TakeProbeGlContext() {
+    return std::exchange(spareContext, nullptr);
 }
 
 void FillDeviceCaps(const GlCapabilities& gl, D3DDEVTYPE type, UINT adapterOrdinal, D3DCAPS9* caps) {

@@ -21,11 +21,17 @@ struct GlCapabilities {
 };
 
 /// Creates a hidden window with an OpenGL 2.1 compatibility context (SDL video must be
-/// initialised), reads its capabilities and destroys both; later calls return the first answer.
+/// initialised), reads its capabilities, destroys the window and keeps the context for
+/// TakeProbeGlContext; later calls return the first answer.
 /// On failure the text says why. A default-constructed GlCapabilities describes a typical driver.
 /// The device draws into its own framebuffer object, so the back buffer's colour, depth, stencil
 /// and multisample formats do not depend on the window's.
 HRESULT QueryGlCapabilities(GlCapabilities* caps, std::string* message);
+
+/// The context QueryGlCapabilities read the capabilities from (an SDL_GLContext, current nowhere),
+/// handed over once with its ownership to the first device, which makes it current on its own window
+/// instead of creating another context; null when there is none (any more).
+void* TakeProbeGlContext();
 
 /// The capabilities of the current OpenGL context.
 GlCapabilities ReadCurrentGlCapabilities();

@@ -357,7 +357,15 @@ HRESULT CreateGlDevice(SDL_Window* window, const D3DPRESENT_PARAMETERS& params, 
     }
     *device = nullptr;
     RequestGlContextAttributes();
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+    // The capability probe's context has the same attributes; the driver's set-up is paid once.
+    auto context = static_cast<SDL_GLContext>(TakeProbeGlContext());
+    if (context != nullptr && SDL_GL_MakeCurrent(window, context) != 0) {
+        SDL_GL_DeleteContext(context);
+        context = nullptr;
+    }
+    if (context == nullptr) {
+        context = SDL_GL_CreateContext(window);
+    }
     if (context == nullptr) {
         if (message != nullptr) {
             *message = std::string("cannot create an OpenGL 2.1 context on the window: ") + SDL_GetError() +

@@ -78,15 +78,9 @@ GlTexture::GlTexture(GlDevice* device_, UINT width, UINT height, UINT levels, DW
     glGenTextures(1, &name);
     device->BindTextureForUpload(name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(LevelCount()) - 1);
+    // GL gets a level's storage with its first upload: the unlock of a level filled at once, or its
+    // zeroed memory when it is drawn first. Storage made blank here would be made again then.
     for (UINT level = 0; level < LevelCount(); ++level) {
-        const MemorySurface* surface = Level(level);
-        GlFormat format;
-        if (surface == nullptr || !GlFormatOf(surface->Format(), &format)) {
-            continue;
-        }
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format.internalFormat,
-                     static_cast<GLsizei>(surface->Width()), static_cast<GLsizei>(surface->Height()), 0,
-                     format.format, format.type, nullptr);
         blankLevels |= 1u << level;
     }
 }

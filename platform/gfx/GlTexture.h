@@ -10,9 +10,9 @@ class GlDevice;
 
 class GlTexture : public MemoryTexture, public GlObject {
 public:
-    /// Creates the GL texture object with room for the levels; a level's zeroed contents are
-    /// uploaded only if it is drawn before it is ever unlocked (a texture loaded from a file is
-    /// filled at once and uploaded once).
+    /// Creates the GL texture object; each level gets its GL storage with its first upload: when it
+    /// is unlocked, or (its zeroed contents) when it is drawn before it is ever unlocked. A texture
+    /// loaded from a file is filled at once and uploaded once.
     GlTexture(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
               D3DPOOL pool);
 
