@@ -55,6 +55,8 @@ MenuView::MenuView() {
     if (LocateFont("Arial", true, false, &file, &message)) {
         ImFontConfig config;
         config.FontNo = file.index;
+        // Drawn at their own sizes: no oversampled copies of the glyphs, a third of the atlas.
+        config.OversampleH = 1;
         body = io.Fonts->AddFontFromFileTTF(file.path.c_str(), menu_style::kBodyPixels, &config);
         if (body)
             titleFont = io.Fonts->AddFontFromFileTTF(file.path.c_str(), menu_style::kTitlePixels, &config);
