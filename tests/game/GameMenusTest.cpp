@@ -4,7 +4,6 @@
 #include "GameFixture.h"
 
 #include "game/GameSession.h"
-#include "platform/gfx/ImageFile.h"
 #include "settings/SettingsFile.h"
 
 #include <cstdint>
@@ -62,15 +61,7 @@ protected:
     /// Writes the current picture beside the test program as name, for people to look at.
     void Keep(const char* name) {
         Frames(2, true); // a page shown for the first time is laid out before it is drawn
-        Frame kept = Render();
-        for (std::size_t alpha = 3; alpha < kept.rgba.size(); alpha += 4)
-            kept.rgba[alpha] = 0xFF;
-        const std::filesystem::path path =
-            std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
-        std::string message;
-        EXPECT_TRUE(scratch::ReplaceFile(path.string(), [&](const std::string& partial) {
-            return WritePngFile(partial.c_str(), kept.rgba, kept.width, kept.height, &message) == S_OK;
-        })) << message;
+        KeepForPeople(Render(), name);
     }
 
     GameSession* session = nullptr;
