@@ -174,13 +174,14 @@ TEST_F(GameMenusTest, RestartPlaysTheSameSeatsFromTheStart) {
 
 TEST_F(GameMenusTest, ANetworkMatchHostedFromTheMenuGoesOnUnderThePauseMenu) {
     StartSession();
-    Click("Network game");
-    Click("##port");
-    for (int i = 0; i < 5; ++i)
-        Tap(VK_BACK);
-    Post(WM_CHAR, '0'); // any free port
-    Frames(1, true);
-    Click("Host");
+    // The menu's Host listens on every interface; a test listens on loopback only, so the match
+    // the menu would start is begun as the menu begins it.
+    MatchSetup setup;
+    setup.host = true;
+    setup.hostPort = "127.0.0.1:0";
+    std::string message;
+    ASSERT_TRUE(session->BeginMatch(setup, &message)) << message;
+    Frames(2, true);
     ASSERT_FALSE(session->Menus()->Open()) << "hosting on any free port starts the match";
 
     Escape();
