@@ -39,6 +39,9 @@ constexpr const char* kSoundDirectory = "sound/";
 /// Managers currently holding the audio device; the device is open while this is positive.
 int g_deviceUsers = 0;
 
+/// Set when the process is ending: the device then stays open for the system to close.
+bool g_leaveDeviceToExit = false;
+
 /// Opens the shared audio device for one more manager. Returns false, after saying why on
 /// standard error, when no device can be opened; the caller then stays silent.
 bool AcquireAudioDevice() {
@@ -70,6 +73,10 @@ void ReleaseAudioDevice() {
     if (--g_deviceUsers > 0) {
         return;
     }
+    if (g_leaveDeviceToExit) {
+        // Every sound is halted and freed by now: the device plays silence until the process ends.
+        return;
+    }
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -90,6 +97,10 @@ std::string SoundPath(const char* file) {
 }
 
 } // namespace
+
+void SoundManager::LeaveDeviceToProcessExit() {
+    g_leaveDeviceToExit = true;
+}
 
 SoundManager::SoundManager()
     : audioOpen(AcquireAudioDevice()), musicSegment(nullptr), effectSegments{},

@@ -17,6 +17,11 @@ public:
     /// Number of effect slots; slot i plays on mixer channel i.
     static constexpr int EffectSlots = 3;
 
+    /// For a process about to end: from now on the last manager to go stops and frees its sounds
+    /// but leaves the device open for the system to close with the process. Closing it would wait
+    /// while SDL plays out two more buffers (about 50 ms at exit) that nobody hears.
+    static void LeaveDeviceToProcessExit();
+
     /// Opens the audio device (once for all managers alive); nothing plays, all slots free.
     SoundManager();
     /// Stops every sound, frees them and releases the audio device.

@@ -6,6 +6,7 @@
 //
 // Exit status: 0 after a run; 1 when the game cannot start or an output cannot be written; 2 for a
 // bad command line, input file or output path, before any window opens.
+#include "audio/SoundManager.h"
 #include "game/GameSession.h"
 #include "game/MediaFolder.h"
 #include "game/PlayerSettings.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
         if (!options.record.empty() && !game.WriteRecording(&message))
             fail(message);
         std::printf("%s\n", game.Result().Line().c_str());
+        SoundManager::LeaveDeviceToProcessExit();
     }
     return exitCode;
 }
