@@ -78,6 +78,8 @@ HRESULT ImGuiDeviceRenderer::CreateFontTexture(Direct3DDevice* device) {
             row[x] = D3DCOLOR_ARGB(source[3], source[0], source[1], source[2]);
     }
     fontTexture->UnlockRect(0);
+    // The texture holds the atlas now; ImGui builds its pixels again should another device ask.
+    io.Fonts->ClearTexData();
     fontDevice = device;
     io.Fonts->SetTexID(static_cast<ImTextureID>(fontTexture));
     return S_OK;

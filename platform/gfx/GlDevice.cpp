@@ -593,6 +593,8 @@ void GlDevice::Unregister(GlObject* object, D3DPOOL pool) {
 }
 
 void GlDevice::BindTextureForUpload(unsigned int name) {
+    // Texture calls act on the active unit, which a cached binding of unit 0 would not select.
+    cache.ActiveTexture(0);
     cache.BindTexture(0, name);
     dirty |= kDirtyStages; // stage 0's own texture goes back before the next draw
 }

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/GlDevice.h"
 #include "platform/gfx/MemorySurface.h"
+#include "platform/gfx/PixelFormat.h"
 
 #include <epoxy/gl.h>
 
@@ -103,6 +104,10 @@ GlTexture::~GlTexture() {
 }
 
 void GlTexture::Orphan() {
+    // The device goes first: the levels only it kept come back into memory.
+    for (UINT level = 0; level < LevelCount(); ++level) {
+        RestoreLevelMemory(level);
+    }
     device->MakeCurrent();
     device->TextureDestroyed(name);
     glDeleteTextures(1, &name);
@@ -127,4 +132,21 @@ void GlTexture::Upload(UINT level) const {
     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format.internalFormat,
                  static_cast<GLsizei>(surface->Width()), static_cast<GLsizei>(surface->Height()), 0,
                  format.format, format.type, surface->Bits());
+    if (pool == D3DPOOL_MANAGED) {
+        DropLevelMemory(level);
+    }
+}
+
+void GlTexture::RefillLevel(UINT level, std::uint8_t* pixels, UINT pitch) const {
+    const MemorySurface* surface = Level(level);
+    GlFormat format;
+    if (device == nullptr || surface == nullptr || !GlFormatOf(surface->Format(), &format)) {
+        return;
+    }
+    device->MakeCurrent();
+    device->BindTextureForUpload(name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(pitch / BytesPerPixel(surface->Format())));
+    glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), format.format, format.type, pixels);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A texture of the OpenGL device: the levels in memory (lockable) and a GL texture object that
-// receives each level when it is unlocked.
+// receives each level when it is unlocked. A managed texture's level is then kept by GL alone: its
+// memory copy is freed and read back from GL when the level is next locked.
 #include "platform/gfx/GlObject.h"
 #include "platform/gfx/MemoryTexture.h"
 
@@ -30,6 +31,7 @@ public:
 protected:
     ~GlTexture() override;
     void LevelUnlocked(UINT level) override;
+    void RefillLevel(UINT level, std::uint8_t* pixels, UINT pitch) const override;
 
 private:
     /// Uploads the memory copy of a level to the GL texture.

@@ -50,11 +50,23 @@ HRESULT MemorySurface::LockRect(D3DLOCKED_RECT* out, const RECT* rect, DWORD fla
     if (out == nullptr || rect != nullptr || !lockable || locked) {
         return D3DERR_INVALIDCALL;
     }
+    RestorePixels(flags);
     locked = true;
     readOnlyLock = (flags & D3DLOCK_READONLY) != 0;
     out->Pitch = static_cast<INT>(pitch);
     out->pBits = pixels.data();
     return S_OK;
+}
+
+void MemorySurface::RestorePixels(DWORD lockFlags) {
+    if (!dropped) {
+        return;
+    }
+    pixels.assign(std::size_t(pitch) * desc.Height, 0);
+    dropped = false;
+    if ((lockFlags & D3DLOCK_DISCARD) == 0) {
+        container->RefillLevel(level, pixels.data(), pitch);
+    }
 }
 
 HRESULT MemorySurface::UnlockRect() {

@@ -27,8 +27,9 @@ public:
         desc.MultiSampleType = type;
         desc.MultiSampleQuality = quality;
     }
-    /// Pixels, rows top first, Pitch() bytes apart.
-    const std::uint8_t* Bits() const { return pixels.data(); }
+    /// Pixels, rows top first, Pitch() bytes apart; null while a texture level's memory copy is
+    /// dropped (the next lock brings it back).
+    const std::uint8_t* Bits() const { return dropped ? nullptr : pixels.data(); }
     UINT Pitch() const { return pitch; }
     UINT Width() const { return desc.Width; }
     UINT Height() const { return desc.Height; }
@@ -39,6 +40,9 @@ private:
     friend class MemoryTexture;
     ~MemorySurface() override;
     HRESULT Record(const char* method, const std::string& args) const;
+    /// Before a lock: gives a dropped level its memory back, filled from the device unless the
+    /// lock discards the contents.
+    void RestorePixels(DWORD lockFlags);
 
     D3DSURFACE_DESC desc;
     bool lockable;
@@ -46,6 +50,7 @@ private:
     std::vector<std::uint8_t> pixels;
     bool locked = false;
     bool readOnlyLock = false; ///< the current lock promised not to write
+    bool dropped = false;      ///< a texture level whose only copy is on the device
     CallRecorder* recorder;
     std::string name;
     MemoryTexture* container = nullptr; ///< the texture this is a level of; it counts references

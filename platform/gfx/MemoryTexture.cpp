@@ -69,11 +69,26 @@ HRESULT MemoryTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* 
     if (locked == nullptr || rect != nullptr || surface->locked) {
         return D3DERR_INVALIDCALL;
     }
+    surface->RestorePixels(flags);
     surface->locked = true;
     surface->readOnlyLock = (flags & D3DLOCK_READONLY) != 0;
     locked->Pitch = static_cast<INT>(surface->pitch);
     locked->pBits = surface->pixels.data();
     return S_OK;
+}
+
+void MemoryTexture::RestoreLevelMemory(UINT level) {
+    if (level < levels.size()) {
+        levels[level]->RestorePixels(0);
+    }
+}
+
+void MemoryTexture::DropLevelMemory(UINT level) const {
+    if (level >= levels.size() || levels[level]->locked) {
+        return;
+    }
+    std::vector<std::uint8_t>().swap(levels[level]->pixels);
+    levels[level]->dropped = true;
 }
 
 HRESULT MemoryTexture::UnlockRect(UINT level) {

@@ -3,6 +3,7 @@
 // LevelUnlocked to take the new texels.
 #include "platform/gfx/Direct3DTexture.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,15 @@ protected:
     /// A level has been unlocked after a lock that could write (through the texture or its
     /// surface).
     virtual void LevelUnlocked(UINT level) {}
+    /// Frees the memory copy of a level whose texels the device now holds; the next lock of the
+    /// level gets them back through RefillLevel.
+    /// The texels stay what they were, hence const.
+    void DropLevelMemory(UINT level) const;
+    /// Brings a dropped level's memory copy back from the device (nothing for a level not dropped).
+    void RestoreLevelMemory(UINT level);
+    /// Writes the texels the device holds of a dropped level into `pixels` (the level's rows,
+    /// `pitch` bytes apart). Only called for levels a subclass dropped.
+    virtual void RefillLevel(UINT level, std::uint8_t* pixels, UINT pitch) const {}
 
 private:
     friend class MemorySurface;

@@ -3,6 +3,8 @@
 #include "platform/gfx/Direct3DDevice.h"
 #include "platform/gfx/HeadlessGlDevice.h"
 #include "platform/gfx/ImageFile.h"
+#include "platform/gfx/MemorySurface.h"
+#include "platform/gfx/MemoryTexture.h"
 #include "tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
@@ -460,6 +462,52 @@ TEST_F(GlDeviceTest, FillingAnotherTextureKeepsTheBoundOne) {
     device->SetTexture(0, nullptr);
     bound->Release();
     other->Release();
+}
+
+TEST_F(GlDeviceTest, ManagedTexelsLiveInGlAndComeBackWhenLocked) {
+    struct Case {
+        D3DFORMAT format;
+        UINT bytes;
+        std::uint32_t texel;
+    };
+    const Case cases[] = {
+        {D3DFMT_A8R8G8B8, 4, 0x80336699}, {D3DFMT_A4R4G4B4, 2, 0xF84C}, {D3DFMT_R5G6B5, 2, 0xA5E3},
+        {D3DFMT_A1R5G5B5, 2, 0x801F},     {D3DFMT_L8, 1, 0x80},         {D3DFMT_A8L8, 2, 0x40C0},
+    };
+    // A texture on the second stage leaves that unit active: reading back must still find ours.
+    Direct3DTexture* second = MakeTexture(2, 2, D3DFMT_A8R8G8B8, 4, [](UINT, UINT) { return 0xFFFFFFFFu; });
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    for (const Case& c : cases) {
+        const auto texel = [&](UINT x, UINT y) { return c.texel + (x == y ? 0 : 1); };
+        Direct3DTexture* texture = MakeTexture(3, 2, c.format, c.bytes, texel);
+        EXPECT_EQ(static_cast<MemoryTexture*>(texture)->Level(0)->Bits(), nullptr)
+            << "the memory copy stays after the upload, format " << c.format;
+        ClearTo(0xFF000000);
+        device->BeginScene();
+        device->SetTexture(0, texture);
+        device->SetTexture(1, second);
+        DrawScreenQuad(10, 10, 50, 50, 0xFFFFFFFF);
+        device->EndScene();
+        device->SetTexture(0, nullptr);
+        device->SetTexture(1, nullptr);
+
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), S_OK);
+        for (UINT y = 0; y < 2; ++y) {
+            for (UINT x = 0; x < 3; ++x) {
+                std::uint32_t got = 0;
+                std::memcpy(&got,
+                            static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * c.bytes,
+                            c.bytes);
+                EXPECT_EQ(got, texel(x, y)) << "texel " << x << "," << y << " of format " << c.format;
+            }
+        }
+        ASSERT_EQ(texture->UnlockRect(0), S_OK);
+        texture->Release();
+    }
+    second->Release();
 }
 
 TEST_F(GlDeviceTest, IndexedBlendingMovesVerticesByTheirBones) {
