@@ -7,10 +7,13 @@
 
 #include <pthread.h>
 
-BodyPreload::BodyPreload() : worker(std::async(std::launch::async, &BodyPreload::Load)) {}
+BodyPreload::BodyPreload()
+    : matchReady(std::async(std::launch::async, &BodyPreload::Load, std::move(filesPromise))) {}
 
 BodyPreload::~BodyPreload() {
-    for (auto& [path, file] : Wait().files) {
+    if (matchReady.valid())
+        matchReady.wait();
+    for (auto& [path, file] : WaitForFiles().meshes) {
         if (file.mesh != nullptr)
             file.mesh->Release();
         if (file.materials != nullptr)
@@ -18,15 +21,15 @@ BodyPreload::~BodyPreload() {
     }
 }
 
-BodyPreload::Results BodyPreload::Load() {
+std::unique_ptr<Match> BodyPreload::Load(std::promise<Files> filesPromise) {
     pthread_setname_np(pthread_self(), "body preload");
     StartupMark("body preload started");
-    Results results;
+    Files files;
     std::array<D3DXMesh*, kBodyCount> meshes{};
     bool all = true;
     for (int i = 0; i < kBodyCount; ++i) {
         const char* path = BoardBodies()[static_cast<std::size_t>(i)].meshFile;
-        const auto [entry, added] = results.files.try_emplace(path);
+        const auto [entry, added] = files.meshes.try_emplace(path);
         MeshFile& file = entry->second;
         if (added && FAILED(D3DXLoadMeshFromXA(path, D3DXMESH_MANAGED, nullptr, nullptr, &file.materials,
                                                nullptr, &file.materialCount, &file.mesh)))
@@ -35,27 +38,63 @@ BodyPreload::Results BodyPreload::Load() {
         all = all && file.mesh != nullptr;
     }
     StartupMark("body meshes parsed");
+    for (int i = 0; i < kBodyCount; ++i) {
+        const BodySpec& body = BoardBodies()[static_cast<std::size_t>(i)];
+        const MeshFile& file = files.meshes.at(body.meshFile);
+        if (file.materials == nullptr)
+            continue;
+        const auto* materials = static_cast<const D3DXMATERIAL*>(file.materials->GetBufferPointer());
+        for (DWORD m = 0; m < file.materialCount; ++m)
+            if (materials[m].pTextureFilename != nullptr)
+                DecodeImage(std::string(body.textureDirectory) + "/" + materials[m].pTextureFilename, &files);
+    }
+    StartupMark("body images decoded");
     if (all) {
         std::string unused;
-        results.shapes = BodyShapes::FromMeshes(meshes, &unused);
+        files.shapes = BodyShapes::FromMeshes(meshes, &unused);
         StartupMark("collision shapes made");
     }
-    return results;
+    std::shared_ptr<const BodyShapes> shapes = files.shapes;
+    filesPromise.set_value(std::move(files));
+    if (!shapes)
+        return nullptr;
+    auto match = std::make_unique<Match>(std::move(shapes));
+    StartupMark("match built");
+    return match;
 }
 
-BodyPreload::Results& BodyPreload::Wait() {
-    if (!waited) {
-        results = worker.get();
-        waited = true;
+void BodyPreload::DecodeImage(const std::string& path, Files* files) {
+    if (files->images.contains(path))
+        return;
+    DecodedImage image;
+    std::string unused;
+    if (FAILED(DecodeImageFile(path.c_str(), &image, &unused)))
+        return;
+    files->images.emplace(path, std::move(image));
+}
+
+BodyPreload::Files& BodyPreload::WaitForFiles() {
+    if (!filesTaken) {
+        files = filesReady.get();
+        filesTaken = true;
     }
-    return results;
+    return files;
 }
 
 const BodyPreload::MeshFile* BodyPreload::Find(const std::string& path) {
-    const auto found = Wait().files.find(path);
-    return found == results.files.end() ? nullptr : &found->second;
+    const auto found = WaitForFiles().meshes.find(path);
+    return found == files.meshes.end() ? nullptr : &found->second;
+}
+
+const DecodedImage* BodyPreload::FindImage(const std::string& path) {
+    const auto found = WaitForFiles().images.find(path);
+    return found == files.images.end() ? nullptr : &found->second;
+}
+
+std::unique_ptr<Match> BodyPreload::TakeMatch() {
+    return matchReady.valid() ? matchReady.get() : nullptr;
 }
 
 std::shared_ptr<const BodyShapes> BodyPreload::TakeShapes() {
-    return std::move(Wait().shapes);
+    return std::move(WaitForFiles().shapes);
 }

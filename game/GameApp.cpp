@@ -342,7 +342,7 @@ bool GameApp::LoadMeshBody(MeshBody& body, const char* fileName, const char* tex
             if (materials[i].pTextureFilename) {
                 char path[512];
                 std::snprintf(path, sizeof path, "%s/%s", textureDirectory, materials[i].pTextureFilename);
-                if (FAILED(D3DXCreateTextureFromFileA(device, path, &body.textures[i])))
+                if (FAILED(LoadTexture(path, &body.textures[i])))
                     MessageBoxA(nullptr, path, "Fail load texture", MB_OK);
             }
             body.materials[i] = materials[i].MatD3D;
@@ -352,6 +352,17 @@ bool GameApp::LoadMeshBody(MeshBody& body, const char* fileName, const char* tex
     if (materialBuffer)
         materialBuffer->Release();
     return true;
+}
+
+HRESULT GameApp::LoadTexture(const char* path, Direct3DTexture** texture) {
+    const DecodedImage* preloaded = preload ? preload->FindImage(path) : nullptr;
+    if (preloaded == nullptr)
+        return D3DXCreateTextureFromFileA(device, path, texture);
+    std::string message;
+    const HRESULT hr = CreateTextureFromDecoded(device, path, *preloaded, texture, &message);
+    if (FAILED(hr))
+        std::fprintf(stderr, "%s\n", message.c_str());
+    return hr;
 }
 
 HRESULT GameApp::LoadMesh(const char* fileName, D3DXMesh** mesh, D3DXBuffer** materials, DWORD* materialCount,
@@ -421,10 +432,14 @@ bool GameApp::StartMatch() {
         if (!shapes)
             return false;
     }
-    if (match)
+    if (match) {
         match->ResetBodies();
-    else
-        match = std::make_unique<Match>(shapes);
+    } else {
+        if (preload)
+            match = preload->TakeMatch();
+        if (!match)
+            match = std::make_unique<Match>(shapes);
+    }
     for (int i = 0; i < kBodyCount; ++i) {
         Body(i).actor = match->Actor(i);
         previousPoses[static_cast<std::size_t>(i)] = match->Pose(i);

@@ -225,6 +225,9 @@ private:
     KeyBindings bindings; ///< the keys read; set through SetKeyBindings
     /// Loads the meshes of bodies first..first+count-1 of the board.
     void LoadBodies(MeshBody* bodies, int first, int count);
+    /// The texture of the image file at path: made from the preloaded image when the preload has
+    /// it, else loaded from the file. A failure is told on standard error.
+    HRESULT LoadTexture(const char* path, Direct3DTexture** texture);
     /// The mesh of fileName on the device with its materials: a clone of the preloaded one when
     /// the preload has the file, else loaded from the file. On failure the loader's message.
     HRESULT LoadMesh(const char* fileName, D3DXMesh** mesh, D3DXBuffer** materials, DWORD* materialCount,

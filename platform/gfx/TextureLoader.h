@@ -1,8 +1,10 @@
 #pragma once
 // Textures from image files: BMP, TGA (with alpha), PNG and JPEG.
 #include "platform/gfx/D3DTypes.h"
+#include "platform/gfx/TextureCache.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Direct3DDevice;
@@ -24,6 +26,26 @@ HRESULT D3DXCreateTextureFromFileA(Direct3DDevice* device, const char* path, Dir
 /// error ("cannot open ./int/frame.bmp: no such file").
 HRESULT CreateTextureFromFile(Direct3DDevice* device, const char* path, Direct3DTexture** texture,
                               std::string* message);
+
+/// An image file read and decoded without a device, to be made a texture later (a worker thread
+/// decodes while the device comes up).
+struct DecodedImage {
+    TextureCache::FileIdentity file;
+    TextureCache::Content content;
+    UINT width = 0;
+    UINT height = 0;
+    /// A8R8G8B8 texels, rows top first and packed; shared by images of the same bytes.
+    std::shared_ptr<const std::uint8_t[]> texels;
+};
+
+/// Reads and decodes an image file as CreateTextureFromFile would, without a device; the failure
+/// texts are the same (the device's own size limit is checked when the texture is made).
+HRESULT DecodeImageFile(const char* path, DecodedImage* image, std::string* message);
+
+/// As CreateTextureFromFile for a file DecodeImageFile has read: the texture loaded from that file
+/// or its bytes if one lives, otherwise a new one filled with the decoded texels.
+HRESULT CreateTextureFromDecoded(Direct3DDevice* device, const char* path, const DecodedImage& image,
+                                 Direct3DTexture** texture, std::string* message);
 
 /// Images decoded by the loader since the program started; a texture handed out again decodes
 /// nothing. For tests and benchmarks.
