@@ -1,5 +1,5 @@
-// The board's meshes and shapes loaded on a worker: the same meshes and materials as a load on the
-// loop thread, each file once, and a missing file's message unchanged.
+// The board's meshes, images, shapes and first match made on a worker: the same meshes, materials
+// and images as a load on the loop thread, each file once, and a missing file's message unchanged.
 #include "game/BodyPreload.h"
 
 #include "tests/ScratchFiles.h"
@@ -80,6 +80,44 @@ TEST_F(BodyPreloadTest, HoldsEveryBoardFileOnceAsTheLoopThreadWouldLoadIt) {
     EXPECT_EQ(preload.Find("./mesh/other.X"), nullptr) << "a file the board does not name";
     EXPECT_NE(preload.TakeShapes(), nullptr);
     EXPECT_EQ(preload.TakeShapes(), nullptr) << "the shapes are handed out once";
+    EXPECT_NE(preload.TakeMatch(), nullptr);
+    EXPECT_EQ(preload.TakeMatch(), nullptr) << "the match is handed out once";
+}
+
+TEST_F(BodyPreloadTest, DecodesEachMaterialsImageAndLeavesAnUnreadableOneToTheGame) {
+    const BodySpec& stone = BoardBodies()[0];
+    const BodySpec& tile = BoardBodies()[static_cast<std::size_t>(kFirstTile)];
+    const auto textureOf = [](const BodySpec& body) {
+        D3DXBuffer* materials = nullptr;
+        DWORD count = 0;
+        D3DXMesh* mesh = nullptr;
+        EXPECT_EQ(D3DXLoadMeshFromXA(body.meshFile, D3DXMESH_MANAGED, nullptr, nullptr, &materials, nullptr,
+                                     &count, &mesh),
+                  S_OK);
+        std::string path =
+            std::string(body.textureDirectory) + "/" +
+            static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer())[0].pTextureFilename;
+        mesh->Release();
+        materials->Release();
+        return path;
+    };
+    const std::string stoneImage = textureOf(stone);
+    const std::string tileImage = textureOf(tile);
+    ASSERT_TRUE(std::filesystem::remove(stoneImage));
+
+    BodyPreload preload;
+    EXPECT_EQ(preload.FindImage(stoneImage), nullptr) << "the game loads it and says why it cannot";
+    const DecodedImage* decoded = preload.FindImage(tileImage);
+    ASSERT_NE(decoded, nullptr) << tileImage;
+    DecodedImage direct;
+    std::string message;
+    ASSERT_EQ(DecodeImageFile(tileImage.c_str(), &direct, &message), S_OK) << message;
+    EXPECT_EQ(decoded->width, direct.width);
+    EXPECT_EQ(decoded->height, direct.height);
+    EXPECT_EQ(std::memcmp(decoded->texels.get(), direct.texels.get(),
+                          std::size_t(direct.width) * direct.height * 4),
+              0);
+    EXPECT_NE(preload.Find(stone.meshFile)->mesh, nullptr) << "the mesh itself still loads";
 }
 
 TEST_F(BodyPreloadTest, AMissingFileKeepsTheLoadersMessageAndMakesNoShapes) {
@@ -97,6 +135,7 @@ TEST_F(BodyPreloadTest, AMissingFileKeepsTheLoadersMessageAndMakesNoShapes) {
     EXPECT_EQ(loaded->error, expected);
     EXPECT_NE(preload.Find(BoardBodies()[0].meshFile)->mesh, nullptr) << "the other files still load";
     EXPECT_EQ(preload.TakeShapes(), nullptr);
+    EXPECT_EQ(preload.TakeMatch(), nullptr);
 }
 
 } // namespace

@@ -253,6 +253,64 @@ TEST_F(TextureLoaderTest, FilesOfTheSameBytesShareOneTextureAndOthersDoNot) {
     EXPECT_EQ(device->LiveResources(), 0);
 }
 
+TEST_F(TextureLoaderTest, AnImageDecodedWithoutADeviceMakesTheTextureItsFileWould) {
+    const std::string png = scratch::Path("decoded.png");
+    ASSERT_NE(stbi_write_png(png.c_str(), 3, 2, 4, kPixels, 12), 0);
+    const std::uint64_t decodes = TextureDecodeCount();
+    DecodedImage image;
+    std::string message;
+    ASSERT_EQ(DecodeImageFile(png.c_str(), &image, &message), S_OK) << message;
+    EXPECT_EQ(TextureDecodeCount(), decodes + 1);
+    EXPECT_EQ(image.width, 3u);
+    EXPECT_EQ(image.height, 2u);
+
+    Direct3DTexture* decoded = nullptr;
+    ASSERT_EQ(CreateTextureFromDecoded(device, png.c_str(), image, &decoded, &message), S_OK) << message;
+    EXPECT_EQ(Texel(decoded, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(Texel(decoded, 1, 1), 0x80808080u);
+    EXPECT_EQ(Texel(decoded, 2, 1), 0x00000000u);
+    EXPECT_EQ(Load(png, 3, 2), decoded) << "the file's own load shares the texture";
+    Direct3DTexture* again = nullptr;
+    ASSERT_EQ(CreateTextureFromDecoded(device, png.c_str(), image, &again, &message), S_OK);
+    EXPECT_EQ(again, decoded);
+    EXPECT_EQ(TextureDecodeCount(), decodes + 1);
+    for (Direct3DTexture* texture : {decoded, decoded, again}) {
+        texture->Release();
+    }
+    EXPECT_EQ(device->LiveResources(), 0);
+}
+
+TEST_F(TextureLoaderTest, DecodingWithoutADeviceFailsAsLoadingTheFileDoes) {
+    const std::string missing = scratch::Path("no-such-image.png");
+    const std::string damaged = scratch::Write("damaged.png", std::string("\x89PNG\r\n\x1a\nnot an image"));
+    for (const std::string& path : {missing, damaged}) {
+        DecodedImage image;
+        std::string decodeMessage;
+        std::string loadMessage;
+        Direct3DTexture* texture = nullptr;
+        const HRESULT decoded = DecodeImageFile(path.c_str(), &image, &decodeMessage);
+        EXPECT_EQ(decoded, CreateTextureFromFile(device, path.c_str(), &texture, &loadMessage)) << path;
+        EXPECT_TRUE(FAILED(decoded)) << path;
+        EXPECT_EQ(decodeMessage, loadMessage);
+    }
+    // The device's size limit is checked when the texture is made, in the same words.
+    D3DCAPS9 caps;
+    ASSERT_EQ(device->GetDeviceCaps(&caps), S_OK);
+    caps.MaxTextureWidth = 32;
+    device->SetCaps(caps);
+    const std::string wide =
+        scratch::Write("wide-decoded.png", imagefixtures::Encode(imagefixtures::Kind::Png, 33, 8));
+    DecodedImage image;
+    std::string message;
+    ASSERT_EQ(DecodeImageFile(wide.c_str(), &image, &message), S_OK) << message;
+    Direct3DTexture* texture = nullptr;
+    EXPECT_EQ(CreateTextureFromDecoded(device, wide.c_str(), image, &texture, &message), E_FAIL);
+    EXPECT_EQ(texture, nullptr);
+    std::string fileMessage;
+    EXPECT_EQ(CreateTextureFromFile(device, wide.c_str(), &texture, &fileMessage), E_FAIL);
+    EXPECT_EQ(message, fileMessage);
+}
+
 TEST_F(TextureLoaderTest, AChangedFileIsReadAgain) {
     const std::string path = scratch::Path("changing.png");
     ASSERT_NE(stbi_write_png(path.c_str(), 3, 2, 4, kPixels, 12), 0);
