@@ -56,12 +56,14 @@ HRESULT ImGuiDeviceRenderer::CreateFontTexture(Direct3DDevice* device) {
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    // The atlas is coverage alone (its colour is white throughout): an alpha texture holds it,
+    // and the draw states take the colour from the vertices.
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
     if (!pixels || width <= 0 || height <= 0)
         return E_FAIL;
 
-    HRESULT hr = device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 1, 0,
-                                       D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &fontTexture, nullptr);
+    HRESULT hr = device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 1, 0, D3DFMT_A8,
+                                       D3DPOOL_MANAGED, &fontTexture, nullptr);
     if (FAILED(hr))
         return hr;
     D3DLOCKED_RECT locked;
@@ -70,13 +72,9 @@ HRESULT ImGuiDeviceRenderer::CreateFontTexture(Direct3DDevice* device) {
         ReleaseTexture();
         return hr;
     }
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* source = pixels + static_cast<std::size_t>(y) * width * 4;
-        auto* row = reinterpret_cast<D3DCOLOR*>(static_cast<unsigned char*>(locked.pBits) +
-                                                static_cast<std::ptrdiff_t>(y) * locked.Pitch);
-        for (int x = 0; x < width; ++x, source += 4)
-            row[x] = D3DCOLOR_ARGB(source[3], source[0], source[1], source[2]);
-    }
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<unsigned char*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch,
+                    pixels + static_cast<std::size_t>(y) * width, static_cast<std::size_t>(width));
     fontTexture->UnlockRect(0);
     // The texture holds the atlas now; ImGui builds its pixels again should another device ask.
     io.Fonts->ClearTexData();
@@ -105,6 +103,9 @@ void ImGuiDeviceRenderer::SetDrawStates(Direct3DDevice* device) {
     device->SetRenderState(D3DRS_VERTEXBLEND, 0);
     device->SetRenderState(D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE);
     SetSingleTextureStage(device);
+    // White texels times the vertex colour: the vertex colour (the font texture holds alpha only).
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
     device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
     device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);

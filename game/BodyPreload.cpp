@@ -7,8 +7,9 @@
 
 #include <pthread.h>
 
-BodyPreload::BodyPreload()
-    : matchReady(std::async(std::launch::async, &BodyPreload::Load, std::move(filesPromise))) {}
+BodyPreload::BodyPreload(std::vector<std::string> moreImages)
+    : matchReady(std::async(std::launch::async, &BodyPreload::Load, std::move(filesPromise),
+                            std::move(moreImages))) {}
 
 BodyPreload::~BodyPreload() {
     if (matchReady.valid())
@@ -21,7 +22,8 @@ BodyPreload::~BodyPreload() {
     }
 }
 
-std::unique_ptr<Match> BodyPreload::Load(std::promise<Files> filesPromise) {
+std::unique_ptr<Match> BodyPreload::Load(std::promise<Files> filesPromise,
+                                         const std::vector<std::string>& moreImages) {
     pthread_setname_np(pthread_self(), "body preload");
     StartupMark("body preload started");
     Files files;
@@ -48,6 +50,8 @@ std::unique_ptr<Match> BodyPreload::Load(std::promise<Files> filesPromise) {
             if (materials[m].pTextureFilename != nullptr)
                 DecodeImage(std::string(body.textureDirectory) + "/" + materials[m].pTextureFilename, &files);
     }
+    for (const std::string& path : moreImages)
+        DecodeImage(path, &files);
     StartupMark("body images decoded");
     if (all) {
         std::string unused;
@@ -68,7 +72,13 @@ void BodyPreload::DecodeImage(const std::string& path, Files* files) {
         return;
     DecodedImage image;
     std::string unused;
-    if (FAILED(DecodeImageFile(path.c_str(), &image, &unused)))
+    const auto sameBytes = [files](const TextureCache::Content& content) -> const DecodedImage* {
+        for (const auto& [otherPath, other] : files->images)
+            if (other.content == content)
+                return &other;
+        return nullptr;
+    };
+    if (FAILED(DecodeImageFile(path.c_str(), &image, &unused, sameBytes)))
         return;
     files->images.emplace(path, std::move(image));
 }

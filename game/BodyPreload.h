@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class D3DXBuffer;
 class D3DXMesh;
@@ -28,8 +29,9 @@ public:
 
     /// Starts the worker: every mesh file of the board, relative to the working directory at this
     /// call (the caller keeps it until the results are taken), the images of their materials'
-    /// textures, then the collision shapes and a new match on them.
-    BodyPreload();
+    /// textures and `moreImages` (images the game loads beside them), then the collision shapes
+    /// and a new match on them.
+    explicit BodyPreload(std::vector<std::string> moreImages = {});
     /// Waits for the worker and releases what nobody took.
     ~BodyPreload();
     BodyPreload(const BodyPreload&) = delete;
@@ -39,8 +41,8 @@ public:
     /// that is not one of the board's.
     const MeshFile* Find(const std::string& path);
     /// Waits for the files; the decoded image of `path` (a material's texture in its body's
-    /// texture folder, as the game names it), or null when the worker could not read it (loading
-    /// the file again tells why) or never read it.
+    /// texture folder, as the game names it, or one of `moreImages`), or null when the worker could not read
+    /// it (loading the file again tells why) or never read it.
     const DecodedImage* FindImage(const std::string& path);
     /// Waits for the files; the shapes made from the loaded meshes (once: later calls give null),
     /// or null when a mesh failed or the physics layer refused one.
@@ -58,8 +60,9 @@ private:
     };
     /// The worker: reads the files and makes the shapes, hands them to `files`, then builds the
     /// match (which only holds the shapes: the meshes are the game's from then on).
-    static std::unique_ptr<Match> Load(std::promise<Files> files);
-    /// Decodes the image of `path` into files unless it is there.
+    static std::unique_ptr<Match> Load(std::promise<Files> files, const std::vector<std::string>& moreImages);
+    /// Decodes the image of `path` into files unless it is there; a file of the same bytes as one
+    /// decoded before shares its texels.
     static void DecodeImage(const std::string& path, Files* files);
     Files& WaitForFiles();
 

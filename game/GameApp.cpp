@@ -64,10 +64,15 @@ GameApp::~GameApp() {
 
 HRESULT GameApp::Create(HINSTANCE instance) {
     StartupMark("game created");
-    preload = std::make_unique<BodyPreload>();
+    preload = std::make_unique<BodyPreload>(std::vector<std::string>{kBoardImage});
     const HRESULT result = AppShell::Create(instance);
-    // A failed start leaves nothing to take the preload.
+    // What the preload held is on the device and in the match now, or nobody takes it after a failed
+    // start. The worker's freed memory goes back to the system rather than into the peak of the
+    // first frame.
     preload.reset();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     StartupMark("shell created");
     return result;
 }
@@ -90,19 +95,16 @@ HRESULT GameApp::CreateDeviceResources() {
     }
     bodyLoadError.clear();
     StartupMark("font atlas made");
+    // The viewer needs nothing of the preload: it loads while the worker may still be busy.
+    viewer.AttachDevice(device);
+    viewer.Reload();
+    viewer.ResetMouse();
+    StartupMark("model viewer loaded");
     LoadStones();
     LoadBoard();
     LoadBigCubes();
     StartupMark("bodies loaded");
     const bool started = StartMatch();
-    // What the preload held is on the device and in the match now. The worker's freed memory goes
-    // back to the system rather than into the peak of the first frame.
-    if (preload) {
-        preload.reset();
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
-    }
     StartupMark("match started");
     if (!started) {
         // A match without all of its bodies would be decided by the failure: none is played.
@@ -112,10 +114,6 @@ HRESULT GameApp::CreateDeviceResources() {
         return E_FAIL;
     }
     sound.PlayMusic("music3");
-    viewer.AttachDevice(device);
-    viewer.Reload();
-    viewer.ResetMouse();
-    StartupMark("model viewer loaded");
     if (!LoadInterface()) {
         MessageBoxA(nullptr, "Interface Load 실패", "Denholt", MB_OK);
         return kInterfaceLoadFailed;
@@ -125,7 +123,7 @@ HRESULT GameApp::CreateDeviceResources() {
 }
 
 HRESULT GameApp::RestoreDeviceResources() {
-    D3DXCreateTextureFromFileA(device, "10.bmp", &boardTexture);
+    LoadTexture(kBoardImage, &boardTexture);
 
     const D3DXVECTOR3 eye(0, 50, 0);
     const D3DXVECTOR3 target(0, 0, 0);

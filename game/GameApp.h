@@ -36,6 +36,9 @@ class D3DXBuffer;
 
 class GameApp : public AppShell {
 public:
+    /// The image on the board's tiles and cubes, relative to the media folder.
+    static constexpr const char* kBoardImage = "10.bmp";
+
     /// Sets the shell up for the game (title "Olmadra", a 700 by 575 client area, depth buffer,
     /// windowed) and creates the font; the match starts with RED to play, stone 0 selected.
     GameApp();
@@ -186,7 +189,7 @@ public:
     MeshBody blueStones[kStonesPerSide];      ///< BLUE stones 0..4
     MeshBody boardTiles[kBoardTiles];         ///< the board: eight tiles of "./mesh/nemo.X"
     MeshBody bigCubes[kBigCubes];             ///< four cubes of "./mesh/bigcube.X" around the board
-    Direct3DTexture* boardTexture = nullptr;  ///< "10.bmp" on tiles and cubes; owned; may be null
+    Direct3DTexture* boardTexture = nullptr;  ///< kBoardImage on tiles and cubes; owned; may be null
     std::shared_ptr<const BodyShapes> shapes; ///< the bodies' collision shapes, made once
     std::unique_ptr<Match> match;             ///< the match played; null until the bodies load
     std::unique_ptr<ShotPreview> preview;     ///< the shot preview while it is on; null when off

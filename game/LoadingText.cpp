@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 bool PaintLoadingText(HWND window, const char* text) {
     if (!IsWindow(window)) {
@@ -17,11 +16,9 @@ bool PaintLoadingText(HWND window, const char* text) {
     }
     RECT client;
     GetClientRect(window, &client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    std::vector<std::uint32_t> argb;
+    CenteredText box;
     std::string message;
-    if (!PaintCenteredText(text, width, height, &argb, &message)) {
+    if (!PaintCenteredText(text, client.right - client.left, client.bottom - client.top, &box, &message)) {
         std::fprintf(stderr, "loading text: %s\n", message.c_str());
         return false;
     }
@@ -29,9 +26,12 @@ bool PaintLoadingText(HWND window, const char* text) {
     // OpenGL context on the window that the graphics device is about to draw into.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* target = SDL_GetWindowSurface(window->sdlWindow());
-    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), width, height, 32, width * 4,
-                                                            SDL_PIXELFORMAT_ARGB8888);
-    const bool painted = target && image && SDL_BlitSurface(image, nullptr, target, nullptr) == 0 &&
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(box.argb.data(), box.width, box.height, 32,
+                                                            box.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect where{box.x, box.y, box.width, box.height};
+    const bool painted = target && image &&
+                         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 255, 255, 255)) == 0 &&
+                         SDL_BlitSurface(image, nullptr, target, &where) == 0 &&
                          SDL_UpdateWindowSurface(window->sdlWindow()) == 0;
     if (!painted)
         std::fprintf(stderr, "loading text: cannot paint the window: %s\n", SDL_GetError());

@@ -33,6 +33,7 @@ public:
         std::uint64_t check = 0;
 
         static Content Of(const std::uint8_t* bytes, std::size_t size);
+        bool operator==(const Content&) const = default;
     };
 
     /// The one cache of the process; never destroyed, since textures and devices may be released

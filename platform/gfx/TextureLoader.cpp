@@ -174,7 +174,8 @@ Direct3DTexture* SharedTexture(Direct3DDevice* device, const DecodedImage& image
 
 } // namespace
 
-HRESULT DecodeImageFile(const char* path, DecodedImage* image, std::string* message) {
+HRESULT DecodeImageFile(const char* path, DecodedImage* image, std::string* message,
+                        const std::function<const DecodedImage*(const TextureCache::Content&)>& sameBytes) {
     if (path == nullptr || image == nullptr) {
         return Fail(message, "cannot decode an image: no file name or place for the image given",
                     D3DERR_INVALIDCALL);
@@ -191,6 +192,12 @@ HRESULT DecodeImageFile(const char* path, DecodedImage* image, std::string* mess
         return hr;
     }
     image->content = TextureCache::Content::Of(bytes.get(), size);
+    if (const DecodedImage* same = sameBytes ? sameBytes(image->content) : nullptr) {
+        image->width = same->width;
+        image->height = same->height;
+        image->texels = same->texels;
+        return S_OK;
+    }
     return DecodeImageBytes(nullptr, path, bytes.get(), size, image, message);
 }
 

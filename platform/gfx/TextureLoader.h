@@ -4,6 +4,7 @@
 #include "platform/gfx/TextureCache.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,8 +40,12 @@ struct DecodedImage {
 };
 
 /// Reads and decodes an image file as CreateTextureFromFile would, without a device; the failure
-/// texts are the same (the device's own size limit is checked when the texture is made).
-HRESULT DecodeImageFile(const char* path, DecodedImage* image, std::string* message);
+/// texts are the same (the device's own size limit is checked when the texture is made). When
+/// `sameBytes` gives an image decoded before from the same bytes, its texels are shared instead
+/// of decoding them again.
+HRESULT
+DecodeImageFile(const char* path, DecodedImage* image, std::string* message,
+                const std::function<const DecodedImage*(const TextureCache::Content&)>& sameBytes = {});
 
 /// As CreateTextureFromFile for a file DecodeImageFile has read: the texture loaded from that file
 /// or its bytes if one lives, otherwise a new one filled with the decoded texels.
