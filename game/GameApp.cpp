@@ -64,7 +64,9 @@ GameApp::~GameApp() {
 
 HRESULT GameApp::Create(HINSTANCE instance) {
     StartupMark("game created");
-    preload = std::make_unique<BodyPreload>(std::vector<std::string>{kBoardImage});
+    std::vector<std::string> images = InterfaceImages();
+    images.emplace_back(kBoardImage);
+    preload = std::make_unique<BodyPreload>(std::move(images));
     const HRESULT result = AppShell::Create(instance);
     // What the preload held is on the device and in the match now, or nobody takes it after a failed
     // start. The worker's freed memory goes back to the system rather than into the peak of the

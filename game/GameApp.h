@@ -38,6 +38,9 @@ class GameApp : public AppShell {
 public:
     /// The image on the board's tiles and cubes, relative to the media folder.
     static constexpr const char* kBoardImage = "10.bmp";
+    /// The interface's images in the order LoadInterface loads them: the gauge's frame and bar,
+    /// the press-button prompt, the three fists and the nine results.
+    static std::vector<std::string> InterfaceImages();
 
     /// Sets the shell up for the game (title "Olmadra", a 700 by 575 client area, depth buffer,
     /// windowed) and creates the font; the match starts with RED to play, stone 0 selected.

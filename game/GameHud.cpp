@@ -60,46 +60,54 @@ SIZE GameApp::TextureSize(Direct3DTexture* texture) {
     return size;
 }
 
+std::vector<std::string> GameApp::InterfaceImages() {
+    std::vector<std::string> images = {"./int/powergage.tga", "./int/powergagebar.tga",
+                                       "./int/pressbutton.tga"};
+    for (int i = 1; i <= 3; ++i)
+        images.push_back("./int/주먹" + std::to_string(i) + ".tga");
+    for (int i = 1; i <= 9; ++i)
+        images.push_back("./int/result" + std::to_string(i) + ".tga");
+    return images;
+}
+
 bool GameApp::LoadInterface() {
-    auto load = [this](Direct3DTexture*& texture, const char* path) {
-        if (SUCCEEDED(D3DXCreateTextureFromFileA(device, path, &texture)))
+    const std::vector<std::string> images = InterfaceImages();
+    auto next = images.begin();
+    auto load = [this, &next](Direct3DTexture*& texture) {
+        const std::string& path = *next++;
+        if (SUCCEEDED(LoadTexture(path.c_str(), &texture)))
             return true;
-        MessageBoxA(nullptr, path, "Fail load texture for interface", MB_OK);
+        MessageBoxA(nullptr, path.c_str(), "Fail load texture for interface", MB_OK);
         return false;
     };
     auto place = [](auto& element, std::int32_t x, std::int32_t y, SIZE size) {
         element.rect = {x, y, static_cast<std::int32_t>(size.cx), static_cast<std::int32_t>(size.cy)};
     };
-    char path[64];
 
-    if (!load(gaugeFrame.textures[0], "./int/powergage.tga"))
+    if (!load(gaugeFrame.textures[0]))
         return false;
     place(gaugeFrame, 0, 420, TextureSize(gaugeFrame.textures[0]));
     BuildQuad(gaugeFrame, 1.0f, 1.0f);
 
-    if (!load(gaugeBar.textures[0], "./int/powergagebar.tga"))
+    if (!load(gaugeBar.textures[0]))
         return false;
     place(gaugeBar, 0, 420, TextureSize(gaugeBar.textures[0]));
     BuildQuad(gaugeBar, match->Gauge(), match->Gauge());
 
-    if (!load(pressButton.textures[0], "./int/pressbutton.tga"))
+    if (!load(pressButton.textures[0]))
         return false;
     place(pressButton, 140, 390, TextureSize(pressButton.textures[0]));
     BuildQuad(pressButton, 1.0f, 1.0f);
 
-    for (int i = 0; i < 3; ++i) {
-        std::snprintf(path, sizeof path, "./int/주먹%d.tga", i + 1);
-        if (!load(fistImages.textures[i], path))
+    for (Direct3DTexture*& fist : fistImages.textures)
+        if (!load(fist))
             return false;
-    }
     fistImages.rect = {0, 300, 100, 100};
     BuildQuad(fistImages, 1.0f, 1.0f);
 
-    for (int i = 0; i < 9; ++i) {
-        std::snprintf(path, sizeof path, "./int/result%d.tga", i + 1);
-        if (!load(resultImages.textures[i], path))
+    for (Direct3DTexture*& result : resultImages.textures)
+        if (!load(result))
             return false;
-    }
     place(resultImages, 200, 150, TextureSize(resultImages.textures[0]));
     BuildQuad(resultImages, 1.0f, 1.0f);
     return true;

@@ -98,7 +98,7 @@ unsigned int GlTexture::DeviceTextureName() const {
 GlTexture::~GlTexture() {
     if (device != nullptr) {
         GlDevice* owner = device;
-        Orphan();
+        DeleteGlTexture();
         owner->Unregister(this, pool);
     }
 }
@@ -108,6 +108,10 @@ void GlTexture::Orphan() {
     for (UINT level = 0; level < LevelCount(); ++level) {
         RestoreLevelMemory(level);
     }
+    DeleteGlTexture();
+}
+
+void GlTexture::DeleteGlTexture() {
     device->MakeCurrent();
     device->TextureDestroyed(name);
     glDeleteTextures(1, &name);

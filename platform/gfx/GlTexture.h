@@ -36,6 +36,8 @@ protected:
 private:
     /// Uploads the memory copy of a level to the GL texture.
     void Upload(UINT level) const;
+    /// Deletes the GL texture object; the texture has no device from then on.
+    void DeleteGlTexture();
 
     GlDevice* device;                      ///< null once orphaned
     mutable std::uint32_t blankLevels = 0; ///< bit i: level i was never uploaded

@@ -365,6 +365,8 @@ TEST(TextureLoaderGlTest, EachDeviceGetsItsOwnTextureEvenAfterTheFirstDeviceIsGo
     // The first device goes while its texture lives on; a device made after it, wherever it
     // lies in memory, reads the file again.
     ASSERT_EQ(first.ReleaseDevice(), 0u);
+    EXPECT_EQ(Texel(onFirst, 1, 1), 0x80808080u)
+        << "the texels GL alone held came back with the device's end";
     ASSERT_EQ(first.CreateDevice(HeadlessGlDevice::Parameters(32, 32), &message), S_OK) << message;
     Direct3DTexture* onNew = nullptr;
     ASSERT_EQ(CreateTextureFromFile(first.Device(), png.c_str(), &onNew, &message), S_OK) << message;
