@@ -6,16 +6,14 @@
 
 #include <epoxy/gl.h>
 
-namespace {
-
-struct GlFormat {
+struct GlTexture::GlFormat {
     GLint internalFormat;
     GLenum format;
     GLenum type;
 };
 
 /// How the memory layout of a format uploads: D3D's ARGB words are little-endian BGRA bytes.
-bool GlFormatOf(D3DFORMAT format, GlFormat* out) {
+bool GlTexture::FormatOf(D3DFORMAT format, GlFormat* out) {
     switch (format) {
     case D3DFMT_A8R8G8B8:
         *out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
@@ -61,11 +59,9 @@ bool GlFormatOf(D3DFORMAT format, GlFormat* out) {
     }
 }
 
-} // namespace
-
 bool GlTexture::Supports(D3DFORMAT format) {
     GlFormat unused;
-    return GlFormatOf(format, &unused);
+    return FormatOf(format, &unused);
 }
 
 GlTexture::GlTexture(GlDevice* device_, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
@@ -123,15 +119,23 @@ void GlTexture::LevelUnlocked(UINT level) {
     Upload(level);
 }
 
-void GlTexture::Upload(UINT level) const {
-    blankLevels &= ~(1u << level);
+const MemorySurface* GlTexture::BindForTransfer(UINT level, GlFormat* format) const {
     const MemorySurface* surface = Level(level);
-    GlFormat format;
-    if (device == nullptr || surface == nullptr || !GlFormatOf(surface->Format(), &format)) {
-        return;
+    if (device == nullptr || surface == nullptr || !FormatOf(surface->Format(), format)) {
+        return nullptr;
     }
     device->MakeCurrent();
     device->BindTextureForUpload(name);
+    return surface;
+}
+
+void GlTexture::Upload(UINT level) const {
+    blankLevels &= ~(1u << level);
+    GlFormat format;
+    const MemorySurface* surface = BindForTransfer(level, &format);
+    if (surface == nullptr) {
+        return;
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format.internalFormat,
                  static_cast<GLsizei>(surface->Width()), static_cast<GLsizei>(surface->Height()), 0,
@@ -142,13 +146,11 @@ void GlTexture::Upload(UINT level) const {
 }
 
 void GlTexture::RefillLevel(UINT level, std::uint8_t* pixels, UINT pitch) const {
-    const MemorySurface* surface = Level(level);
     GlFormat format;
-    if (device == nullptr || surface == nullptr || !GlFormatOf(surface->Format(), &format)) {
+    const MemorySurface* surface = BindForTransfer(level, &format);
+    if (surface == nullptr) {
         return;
     }
-    device->MakeCurrent();
-    device->BindTextureForUpload(name);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(pitch / BytesPerPixel(surface->Format())));
     glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), format.format, format.type, pixels);

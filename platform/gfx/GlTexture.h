@@ -34,6 +34,13 @@ protected:
     void RefillLevel(UINT level, std::uint8_t* pixels, UINT pitch) const override;
 
 private:
+    /// How a format's texels travel to and from GL.
+    struct GlFormat;
+    /// The GL formats of a D3D format; false for a format GL cannot keep.
+    static bool FormatOf(D3DFORMAT format, GlFormat* out);
+    /// The level's surface with the texture bound for an upload or read-back and how its format
+    /// travels; null when the texture has no device or the level cannot travel.
+    const MemorySurface* BindForTransfer(UINT level, GlFormat* format) const;
     /// Uploads the memory copy of a level to the GL texture.
     void Upload(UINT level) const;
     /// Deletes the GL texture object; the texture has no device from then on.
