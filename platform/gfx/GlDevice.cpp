@@ -1155,6 +1155,13 @@ void GlDevice::ApplyRaster() {
 void GlDevice::ApplyStages() {
     const DeviceState& s = State();
     const UINT units = std::min<UINT>(caps.MaxSimultaneousTextures, D3DMAX_TEXTURE_STAGES);
+    // Textures changed since they were last drawn upload first: an upload binds on unit 0, which
+    // must not undo the bindings made below.
+    for (UINT stage = 0; stage < units && s.stageStates[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE; ++stage) {
+        if (const auto* texture = dynamic_cast<const MemoryTexture*>(s.textures[stage])) {
+            texture->DeviceTextureName();
+        }
+    }
     UINT active = 0;
     for (; active < units; ++active) {
         const DWORD* ts = s.stageStates[active];

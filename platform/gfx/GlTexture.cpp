@@ -75,16 +75,16 @@ GlTexture::GlTexture(GlDevice* device_, UINT width, UINT height, UINT levels, DW
     glGenTextures(1, &name);
     device->BindTextureForUpload(name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(LevelCount()) - 1);
-    // GL gets a level's storage with its first upload: the unlock of a level filled at once, or its
-    // zeroed memory when it is drawn first. Storage made blank here would be made again then.
+    // GL gets a level's storage with its first upload, when the texture is first drawn: storage
+    // made blank here would be made again then.
     for (UINT level = 0; level < LevelCount(); ++level) {
-        blankLevels |= 1u << level;
+        staleLevels |= 1u << level;
     }
 }
 
 unsigned int GlTexture::DeviceTextureName() const {
-    for (UINT level = 0; blankLevels != 0 && level < LevelCount(); ++level) {
-        if (blankLevels & (1u << level)) {
+    for (UINT level = 0; staleLevels != 0 && level < LevelCount(); ++level) {
+        if (staleLevels & (1u << level)) {
             Upload(level);
         }
     }
@@ -116,7 +116,7 @@ void GlTexture::DeleteGlTexture() {
 }
 
 void GlTexture::LevelUnlocked(UINT level) {
-    Upload(level);
+    staleLevels |= 1u << level;
 }
 
 const MemorySurface* GlTexture::BindForTransfer(UINT level, GlFormat* format) const {
@@ -130,7 +130,7 @@ const MemorySurface* GlTexture::BindForTransfer(UINT level, GlFormat* format) co
 }
 
 void GlTexture::Upload(UINT level) const {
-    blankLevels &= ~(1u << level);
+    staleLevels &= ~(1u << level);
     GlFormat format;
     const MemorySurface* surface = BindForTransfer(level, &format);
     if (surface == nullptr) {

@@ -1,7 +1,8 @@
 #pragma once
 // A texture of the OpenGL device: the levels in memory (lockable) and a GL texture object that
-// receives each level when it is unlocked. A managed texture's level is then kept by GL alone: its
-// memory copy is freed and read back from GL when the level is next locked.
+// receives each level changed since it was last drawn when it is drawn next, as the managed pool
+// uploads on use. A managed texture's level is then kept by GL alone: its memory copy is freed and
+// read back from GL when the level is next locked.
 #include "platform/gfx/GlObject.h"
 #include "platform/gfx/MemoryTexture.h"
 
@@ -11,13 +12,13 @@ class GlDevice;
 
 class GlTexture : public MemoryTexture, public GlObject {
 public:
-    /// Creates the GL texture object; each level gets its GL storage with its first upload: when it
-    /// is unlocked, or (its zeroed contents) when it is drawn before it is ever unlocked. A texture
-    /// loaded from a file is filled at once and uploaded once.
+    /// Creates the GL texture object; each level gets its GL storage with its first upload, when
+    /// the texture is first drawn (its zeroed contents if it was never unlocked). A texture loaded
+    /// from a file and never drawn is never uploaded.
     GlTexture(GlDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
               D3DPOOL pool);
 
-    /// The GL name, after uploading the levels never unlocked (their zeroed contents).
+    /// The GL name, after uploading the levels changed since the last upload (or never uploaded).
     unsigned int DeviceTextureName() const override;
     void Orphan() override;
 
@@ -47,7 +48,7 @@ private:
     void DeleteGlTexture();
 
     GlDevice* device;                      ///< null once orphaned
-    mutable std::uint32_t blankLevels = 0; ///< bit i: level i was never uploaded
+    mutable std::uint32_t staleLevels = 0; ///< bit i: GL lacks level i's memory copy
     D3DPOOL pool;
     unsigned int name = 0;
 };

@@ -464,6 +464,39 @@ TEST_F(GlDeviceTest, FillingAnotherTextureKeepsTheBoundOne) {
     other->Release();
 }
 
+TEST_F(GlDeviceTest, TexturesUploadWhenDrawnWithoutDisturbingTheOtherStages) {
+    // Both textures reach GL with the draw that first uses them, red on stage 0, white on stage 1.
+    Direct3DTexture* red = MakeTexture(2, 2, D3DFMT_A8R8G8B8, 4, [](UINT, UINT) { return 0xFFFF0000u; });
+    Direct3DTexture* white = MakeTexture(2, 2, D3DFMT_A8R8G8B8, 4, [](UINT, UINT) { return 0xFFFFFFFFu; });
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    ClearTo(0xFF000000);
+    device->BeginScene();
+    device->SetTexture(0, red);
+    device->SetTexture(1, white);
+    DrawScreenQuad(10, 10, 50, 50, 0xFFFFFFFF);
+    // Filled again after a draw: the next draw shows the new texels, the earlier one keeps the old.
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(red->LockRect(0, &locked, nullptr, 0), S_OK);
+    for (UINT y = 0; y < 2; ++y) {
+        for (UINT x = 0; x < 2; ++x) {
+            const std::uint32_t green = 0xFF00FF00u;
+            std::memcpy(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &green, 4);
+        }
+    }
+    ASSERT_EQ(red->UnlockRect(0), S_OK);
+    DrawScreenQuad(60, 10, 100, 50, 0xFFFFFFFF);
+    device->EndScene();
+    ReadFrame();
+    ExpectPixel(30, 30, {255, 0, 0});
+    ExpectPixel(80, 30, {0, 255, 0});
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+    red->Release();
+    white->Release();
+}
+
 TEST_F(GlDeviceTest, ManagedTexelsLiveInGlAndComeBackWhenLocked) {
     struct Case {
         D3DFORMAT format;
@@ -482,8 +515,8 @@ TEST_F(GlDeviceTest, ManagedTexelsLiveInGlAndComeBackWhenLocked) {
     for (const Case& c : cases) {
         const auto texel = [&](UINT x, UINT y) { return c.texel + (x == y ? 0 : 1); };
         Direct3DTexture* texture = MakeTexture(3, 2, c.format, c.bytes, texel);
-        EXPECT_EQ(static_cast<MemoryTexture*>(texture)->Level(0)->Bits(), nullptr)
-            << "the memory copy stays after the upload, format " << c.format;
+        const MemorySurface* level = static_cast<MemoryTexture*>(texture)->Level(0);
+        EXPECT_NE(level->Bits(), nullptr) << "nothing is uploaded before the texture is drawn";
         ClearTo(0xFF000000);
         device->BeginScene();
         device->SetTexture(0, texture);
@@ -492,6 +525,7 @@ TEST_F(GlDeviceTest, ManagedTexelsLiveInGlAndComeBackWhenLocked) {
         device->EndScene();
         device->SetTexture(0, nullptr);
         device->SetTexture(1, nullptr);
+        EXPECT_EQ(level->Bits(), nullptr) << "the memory copy stays after the upload, format " << c.format;
 
         D3DLOCKED_RECT locked;
         ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), S_OK);
