@@ -38,6 +38,10 @@ ImGuiContext* ImGuiDeviceRenderer::CreateContext() {
     return context;
 }
 
+ImVec2 ImGuiDeviceRenderer::CursorPosition(LPARAM lParam) {
+    return ImVec2(static_cast<float>(GET_X_LPARAM(lParam)), static_cast<float>(GET_Y_LPARAM(lParam)));
+}
+
 ImGuiDeviceRenderer::~ImGuiDeviceRenderer() {
     ReleaseTexture();
 }

@@ -4,6 +4,7 @@
 // its clip rectangle. The font atlas becomes a managed texture of the device, so it survives a
 // device reset; the renderer must be released before the device it drew with.
 #include "platform/gfx/Direct3DDevice.h"
+#include "platform/window/Messages.h"
 
 #include <imgui.h>
 #include <vector>
@@ -13,6 +14,8 @@ public:
     /// A new ImGui context for drawing through this renderer (no ini or log file; draw commands
     /// with vertex offsets), made the current one. The caller owns it (ImGui::DestroyContext).
     static ImGuiContext* CreateContext();
+    /// The cursor position a mouse message carries (client pixels), as ImGui takes it.
+    static ImVec2 CursorPosition(LPARAM lParam);
 
     ImGuiDeviceRenderer() = default;
     ~ImGuiDeviceRenderer();

@@ -122,15 +122,13 @@ bool SettingsDialogView::HandleInput(SettingsDialog& dialog, const Message& mess
     ImGuiIO& io = ImGui::GetIO();
     switch (message.message) {
     case WM_MOUSEMOVE:
-        io.MousePos = ImVec2(static_cast<float>(GET_X_LPARAM(message.lParam)),
-                             static_cast<float>(GET_Y_LPARAM(message.lParam)));
+        io.MousePos = ImGuiDeviceRenderer::CursorPosition(message.lParam);
         return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-        io.MousePos = ImVec2(static_cast<float>(GET_X_LPARAM(message.lParam)),
-                             static_cast<float>(GET_Y_LPARAM(message.lParam)));
+        io.MousePos = ImGuiDeviceRenderer::CursorPosition(message.lParam);
         io.MouseDown[message.message == WM_LBUTTONDOWN || message.message == WM_LBUTTONUP ? 0 : 1] =
             message.message == WM_LBUTTONDOWN || message.message == WM_RBUTTONDOWN;
         return true;

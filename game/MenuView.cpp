@@ -99,8 +99,7 @@ bool MenuView::HandleInput(const Message& message) {
     };
     switch (message.message) {
     case WM_MOUSEMOVE:
-        io.MousePos = ImVec2(static_cast<float>(GET_X_LPARAM(message.lParam)),
-                             static_cast<float>(GET_Y_LPARAM(message.lParam)));
+        io.MousePos = ImGuiDeviceRenderer::CursorPosition(message.lParam);
         return true;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -108,8 +107,7 @@ bool MenuView::HandleInput(const Message& message) {
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: {
-        io.MousePos = ImVec2(static_cast<float>(GET_X_LPARAM(message.lParam)),
-                             static_cast<float>(GET_Y_LPARAM(message.lParam)));
+        io.MousePos = ImGuiDeviceRenderer::CursorPosition(message.lParam);
         const int button = MouseButtonOf(message.message);
         const bool down = message.message == WM_LBUTTONDOWN || message.message == WM_RBUTTONDOWN ||
                           message.message == WM_MBUTTONDOWN;
