@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-BlendedMeshNode::BlendedMeshNode(Direct3DDevice* device, const ModelObject& object)
-    : SkinnedMeshNode(device, object) {
+BlendedMeshNode::BlendedMeshNode(Direct3DDevice* owner, const ModelObject& object)
+    : SkinnedMeshNode(owner, object) {
     fvf = SkinVertexFVF;
     if (!drawable) {
         return;

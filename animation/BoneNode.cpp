@@ -1,6 +1,6 @@
 #include "animation/BoneNode.h"
 
-BoneNode::BoneNode(Direct3DDevice* device, const ModelObject& object) : SceneNode(device, object) {
+BoneNode::BoneNode(Direct3DDevice* owner, const ModelObject& object) : SceneNode(owner, object) {
     kind = NodeKind::Bone;
     if (D3DXMatrixInverse(&inverseBind, nullptr, &bindWorld) == nullptr) {
         D3DXMatrixIdentity(&inverseBind);

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-MeshNode::MeshNode(Direct3DDevice* device, const ModelObject& object)
-    : SceneNode(device, object), vertexCount(static_cast<UINT>(object.m_mergedvertex.size())),
+MeshNode::MeshNode(Direct3DDevice* owner, const ModelObject& object)
+    : SceneNode(owner, object), vertexCount(static_cast<UINT>(object.m_mergedvertex.size())),
       faceCount(static_cast<UINT>(object.m_mergedindex.size())) {
     kind = NodeKind::Mesh;
     if (vertexCount == 0 || faceCount == 0) {

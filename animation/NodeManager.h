@@ -66,7 +66,7 @@ public:
     const D3DXVECTOR3& FarMin() const { return farMin; }
 
 private:
-    explicit NodeManager(Direct3DDevice* device) : device(device) {}
+    explicit NodeManager(Direct3DDevice* owner) : device(owner) {}
     void Build(ModelData& data, int skinningMode);
     void BuildMaterials(const std::vector<MaterialSlot>& slots);
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-RigidMeshNode::RigidMeshNode(Direct3DDevice* device, const ModelObject& object) : MeshNode(device, object) {
+RigidMeshNode::RigidMeshNode(Direct3DDevice* owner, const ModelObject& object) : MeshNode(owner, object) {
     fvf = LitVertexFVF;
     if (!drawable) {
         return;

@@ -20,10 +20,10 @@ constexpr std::uint16_t BoxIndices[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0,
 
 } // namespace
 
-SceneNode::SceneNode(Direct3DDevice* device, const ModelObject& object)
+SceneNode::SceneNode(Direct3DDevice* owner, const ModelObject& object)
     : id(object.m_id), parentId(object.m_parent), materialId(object.m_matid), boxMax(object.m_bboxmax),
       boxMin(object.m_bboxmin), bindWorld(object.m_worldtm), local(object.m_localtm), world(object.m_localtm),
-      track(std::make_unique<AnimationTrack>(object.m_track)), device(device) {}
+      track(std::make_unique<AnimationTrack>(object.m_track)), device(owner) {}
 
 SceneNode::~SceneNode() = default;
 

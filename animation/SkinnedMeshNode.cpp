@@ -2,8 +2,7 @@
 
 #include <bitset>
 
-SkinnedMeshNode::SkinnedMeshNode(Direct3DDevice* device, const ModelObject& object)
-    : MeshNode(device, object) {
+SkinnedMeshNode::SkinnedMeshNode(Direct3DDevice* owner, const ModelObject& object) : MeshNode(owner, object) {
     std::bitset<256> used;
     for (const SkinVertex& vertex : object.m_mergedvertex) {
         for (int j = 0; j < 4; ++j) {
@@ -17,6 +16,6 @@ SkinnedMeshNode::SkinnedMeshNode(Direct3DDevice* device, const ModelObject& obje
     }
 }
 
-void SkinnedMeshNode::SetPalette(const std::vector<D3DXMATRIX>* palette) {
-    this->palette = palette;
+void SkinnedMeshNode::SetPalette(const std::vector<D3DXMATRIX>* bones) {
+    palette = bones;
 }

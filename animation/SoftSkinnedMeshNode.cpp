@@ -2,8 +2,8 @@
 
 #include "platform/gfx/Direct3DDevice.h"
 
-SoftSkinnedMeshNode::SoftSkinnedMeshNode(Direct3DDevice* device, const ModelObject& object)
-    : SkinnedMeshNode(device, object) {
+SoftSkinnedMeshNode::SoftSkinnedMeshNode(Direct3DDevice* owner, const ModelObject& object)
+    : SkinnedMeshNode(owner, object) {
     fvf = LitVertexFVF;
     source.resize(vertexCount);
     output.resize(vertexCount);
@@ -22,9 +22,9 @@ SoftSkinnedMeshNode::SoftSkinnedMeshNode(Direct3DDevice* device, const ModelObje
     }
 }
 
-void SoftSkinnedMeshNode::SetPalette(const std::vector<D3DXMATRIX>* palette) {
-    SkinnedMeshNode::SetPalette(palette);
-    boneMatrices.resize(palette != nullptr ? palette->size() : 0);
+void SoftSkinnedMeshNode::SetPalette(const std::vector<D3DXMATRIX>* bones) {
+    SkinnedMeshNode::SetPalette(bones);
+    boneMatrices.resize(bones != nullptr ? bones->size() : 0);
 }
 
 int SoftSkinnedMeshNode::Render(const D3DXMATRIX& modelWorld) {

@@ -32,11 +32,11 @@ int OrbitCamera::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
                          (message == WM_MBUTTONUP && orbitButtons == 2) ||
                          (message == WM_RBUTTONUP && orbitButtons == 4);
     if (orbitDown) {
-        orbitBall.BeginDrag(x, y);
+        BeginOrbitDrag(x, y);
     } else if (message == WM_MOUSEMOVE) {
-        orbitBall.Drag(x, y);
+        DragOrbitTo(x, y);
     } else if (orbitUp) {
-        orbitBall.EndDrag();
+        EndOrbitDrag();
     }
     return 0;
 }

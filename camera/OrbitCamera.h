@@ -23,6 +23,16 @@ public:
     /// Back to the default eye, target and distance, with the arcball reset (radius 1.0).
     void ResetView() override;
 
+    /// Starts turning the orbit by a drag from (x, y), client pixels: what the orbit button going down
+    /// there does.
+    void BeginOrbitDrag(int x, int y) { orbitBall.BeginDrag(x, y); }
+    /// The drag moved to (x, y), client pixels.
+    void DragOrbitTo(int x, int y) { orbitBall.Drag(x, y); }
+    /// The drag ends, as the orbit button going up.
+    void EndOrbitDrag() { orbitBall.EndDrag(); }
+    /// Wheel notches of zoom for the next Advance (positive: forward, closer).
+    void Zoom(int notches) { wheelSteps += notches; }
+
     /// Screen size in pixels and ball radius (fraction of half the width) for the arcball.
     void SetScreenSize(int width, int height, float radius);
     /// Current and default distance, and the limits, in world units.

@@ -14,7 +14,7 @@ constexpr int FramesPerMessage = 2;
 
 } // namespace
 
-SettingsDialogHost::SettingsDialogHost(AppShell& shell) : shell(shell) {}
+SettingsDialogHost::SettingsDialogHost(AppShell& owner) : shell(owner) {}
 
 void SettingsDialogHost::InstallOn(AppShell& shell) {
     auto host = std::make_shared<SettingsDialogHost>(shell);

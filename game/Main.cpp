@@ -7,9 +7,10 @@
 // Exit status: 0 after a run; 1 when the game cannot start or an output cannot be written; 2 for a
 // bad command line, input file or output path, before any window opens.
 #include "audio/SoundManager.h"
-#include "game/GameSession.h"
-#include "game/MediaFolder.h"
-#include "game/PlayerSettings.h"
+#include "game/app/ErrorLine.h"
+#include "game/app/GameSession.h"
+#include "game/app/MediaFolder.h"
+#include "game/app/SettingsApplier.h"
 #include "replay/InputScript.h"
 #include "settings/SettingsFile.h"
 
@@ -36,18 +37,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!EnterMediaFolder(&options, &message)) {
-        std::fprintf(stderr, "olmadra: %s\n", message.c_str());
+        ReportLine(message);
         return kRunFailed;
     }
     bool firstStart = false;
     const Settings settings = LoadPlayerSettings(&options, &firstStart);
     InputScript script;
     if (!options.play.empty() && !InputScript::Load(options.play, &script, &message)) {
-        std::fprintf(stderr, "olmadra: %s\n", message.c_str());
+        ReportLine(message);
         return kBadCommandLine;
     }
     if (!options.PrepareOutputs(&message)) {
-        std::fprintf(stderr, "olmadra: %s\n", message.c_str());
+        ReportLine(message);
         return kBadCommandLine;
     }
     int exitCode = 0;
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
         const std::optional<MatchSetup> chosen = options.ChosenMatch();
         if (chosen || !options.MenusShown()) {
             if (!game.BeginMatch(chosen.value_or(MatchSetup{}), &message)) {
-                std::fprintf(stderr, "olmadra: %s\n", message.c_str());
+                ReportLine(message);
                 return kRunFailed;
             }
         } else {
@@ -69,13 +70,14 @@ int main(int argc, char** argv) {
         }
         const HRESULT created = game.Create(GetModuleHandleA(nullptr));
         if (FAILED(created)) {
-            std::fprintf(stderr, "olmadra: the game could not start (error 0x%08X)\n",
-                         static_cast<unsigned>(created));
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(created));
+            ReportLine(std::string("the game could not start (error ") + code + ")");
             return kRunFailed;
         }
         exitCode = game.Run();
         const auto fail = [&exitCode](const std::string& why) {
-            std::fprintf(stderr, "olmadra: %s\n", why.c_str());
+            ReportLine(why);
             exitCode = exitCode == 0 ? kRunFailed : exitCode;
         };
         if (!options.screenshot.empty()) {

@@ -53,7 +53,7 @@ private:
 /// Reads fields in order; the first fault is kept and every later read gives zero.
 class Reader {
 public:
-    Reader(std::span<const std::uint8_t> bytes, const char* what) : bytes(bytes), what(what) {}
+    Reader(std::span<const std::uint8_t> input, const char* message) : bytes(input), what(message) {}
 
     std::uint8_t U8() { return static_cast<std::uint8_t>(Le(1)); }
     std::uint16_t U16() { return static_cast<std::uint16_t>(Le(2)); }

@@ -102,7 +102,7 @@ private:
         Seat seat = Seat::Spectator;
     };
 
-    explicit NetHost(const NetHostSettings& settings) : settings(settings) {}
+    explicit NetHost(const NetHostSettings& chosen) : settings(chosen) {}
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     bool Foreign() const;
     void Receive(_ENetPeer* peer, const std::uint8_t* data, std::size_t size);

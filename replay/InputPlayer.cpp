@@ -70,7 +70,7 @@ bool isButtonDown(InputAction action) {
 
 } // namespace
 
-InputPlayer::InputPlayer(InputScript script) : script(std::move(script)) {
+InputPlayer::InputPlayer(InputScript played) : script(std::move(played)) {
     overrideEveryKey();
 }
 

@@ -29,11 +29,11 @@ constexpr std::size_t kMaxNameBytes = 32;
 /// Reads one section's values into fields, reporting each value it cannot use.
 class SectionReader {
 public:
-    SectionReader(const toml::table& root, const char* section, const std::string& fileName,
-                  std::vector<std::string>* notes)
-        : table(root[section].as_table()), section(section), fileName(fileName), notes(notes) {
-        if (!table && root.contains(section))
-            Note(section, "is not a table; using the defaults of the whole section");
+    SectionReader(const toml::table& root, const char* name, const std::string& file,
+                  std::vector<std::string>* problems)
+        : table(root[name].as_table()), section(name), fileName(file), notes(problems) {
+        if (!table && root.contains(name))
+            Note(name, "is not a table; using the defaults of the whole section");
     }
 
     void Bool(const char* key, bool* field) {

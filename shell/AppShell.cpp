@@ -278,18 +278,18 @@ bool AppShell::PickWindowedChoice(bool requireHal, bool requireReference) {
     DeviceEntry* bestDevice = nullptr;
     FormatCombo* best = nullptr;
     for (const auto& adapter : catalog.adapters) {
-        for (const auto& device : adapter->devices) {
-            if ((requireHal && device->deviceType != D3DDEVTYPE_HAL) ||
-                (requireReference && device->deviceType != D3DDEVTYPE_REF))
+        for (const auto& entry : adapter->devices) {
+            if ((requireHal && entry->deviceType != D3DDEVTYPE_HAL) ||
+                (requireReference && entry->deviceType != D3DDEVTYPE_REF))
                 continue;
-            for (const auto& combo : device->combos) {
+            for (const auto& combo : entry->combos) {
                 if (!combo->isWindowedCombo || combo->adapterFormat != desktop.Format)
                     continue;
                 const bool hal = combo->deviceType == D3DDEVTYPE_HAL;
                 const bool sameFormats = combo->backBufferFormat == combo->adapterFormat;
                 if (!best || (best->deviceType != D3DDEVTYPE_HAL && hal) || (hal && sameFormats)) {
                     bestAdapter = adapter.get();
-                    bestDevice = device.get();
+                    bestDevice = entry.get();
                     best = combo.get();
                 }
                 if (hal && sameFormats)
@@ -327,11 +327,11 @@ bool AppShell::PickFullscreenChoice(bool requireHal, bool requireReference) {
     for (const auto& adapter : catalog.adapters) {
         D3DDISPLAYMODE desktop{};
         direct3d->GetAdapterDisplayMode(adapter->ordinal, &desktop);
-        for (const auto& device : adapter->devices) {
-            if ((requireHal && device->deviceType != D3DDEVTYPE_HAL) ||
-                (requireReference && device->deviceType != D3DDEVTYPE_REF))
+        for (const auto& entry : adapter->devices) {
+            if ((requireHal && entry->deviceType != D3DDEVTYPE_HAL) ||
+                (requireReference && entry->deviceType != D3DDEVTYPE_REF))
                 continue;
-            for (const auto& combo : device->combos) {
+            for (const auto& combo : entry->combos) {
                 if (combo->isWindowedCombo)
                     continue;
                 const bool hal = combo->deviceType == D3DDEVTYPE_HAL;
@@ -341,7 +341,7 @@ bool AppShell::PickFullscreenChoice(bool requireHal, bool requireReference) {
                     (hal && matchesDesktop && best->adapterFormat != desktop.Format) ||
                     (hal && matchesDesktop && matchesBackBuffer)) {
                     bestAdapter = adapter.get();
-                    bestDevice = device.get();
+                    bestDevice = entry.get();
                     best = combo.get();
                     bestDesktop = desktop;
                 }

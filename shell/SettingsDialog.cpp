@@ -128,8 +128,8 @@ const char* PresentIntervalName(UINT interval) {
     }
 }
 
-SettingsDialog::SettingsDialog(DeviceCatalog* catalog, const DeviceChoice& choice)
-    : catalog(catalog), choice(choice), controls(Template()) {
+SettingsDialog::SettingsDialog(DeviceCatalog* devices, const DeviceChoice& current)
+    : catalog(devices), choice(current), controls(Template()) {
     activeSettingsDialog = this;
 }
 

@@ -4,11 +4,11 @@ FreeCamera::FreeCamera() {
     LookAt(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, -1), D3DXVECTOR3(0, 1, 0));
 }
 
-const D3DXMATRIX& FreeCamera::LookAt(const D3DXVECTOR3& eye, const D3DXVECTOR3& target,
-                                     const D3DXVECTOR3& up) {
-    this->eye = eye;
-    this->target = target;
-    this->up = up;
+const D3DXMATRIX& FreeCamera::LookAt(const D3DXVECTOR3& newEye, const D3DXVECTOR3& newTarget,
+                                     const D3DXVECTOR3& newUp) {
+    eye = newEye;
+    target = newTarget;
+    up = newUp;
     const D3DXVECTOR3 sight = target - eye;
     D3DXVec3Normalize(&forward, &sight);
     D3DXVec3Cross(&right, &up, &forward);

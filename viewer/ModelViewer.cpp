@@ -31,8 +31,8 @@ ModelViewer::~ModelViewer() {
     Destroy();
 }
 
-void ModelViewer::AttachDevice(Direct3DDevice* device) {
-    this->device = device;
+void ModelViewer::AttachDevice(Direct3DDevice* newDevice) {
+    device = newDevice;
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     for (DWORD i = 0; i < 4; ++i) {

@@ -18,7 +18,7 @@ constexpr int kNameLength = 512;
 
 } // namespace
 
-XFileScene::XFileScene(const char* name) : XFrameNode(name) {}
+XFileScene::XFileScene(const char* frameName) : XFrameNode(frameName) {}
 
 HRESULT XFileScene::LoadFromFile(Direct3DDevice* device, const char* fileName) {
     loadError.clear();
@@ -88,9 +88,9 @@ HRESULT XFileScene::LoadDataObject(Direct3DDevice* device, const XFileData* data
         parent->SetLocalMatrix(matrix);
     }
     if (type == TID_D3DRMFrame) {
-        char name[kNameLength];
-        CopyBounded(name, data->GetName().c_str(), kNameLength);
-        XFrameNode* frame = new (std::nothrow) XFrameNode(name);
+        char frameName[kNameLength];
+        CopyBounded(frameName, data->GetName().c_str(), kNameLength);
+        XFrameNode* frame = new (std::nothrow) XFrameNode(frameName);
         if (frame == nullptr)
             return E_OUTOFMEMORY;
         parent->InsertFirstChild(frame);
@@ -112,14 +112,14 @@ HRESULT XFileScene::LoadMeshObject(Direct3DDevice* device, const XFileData* data
                     data->GetName() + "\"";
         return E_FAIL;
     }
-    char name[kNameLength];
-    CopyBounded(name, data->GetName().c_str(), kNameLength);
-    XMeshObject* mesh = new (std::nothrow) XMeshObject(name);
-    if (mesh == nullptr)
+    char meshName[kNameLength];
+    CopyBounded(meshName, data->GetName().c_str(), kNameLength);
+    XMeshObject* meshObject = new (std::nothrow) XMeshObject(meshName);
+    if (meshObject == nullptr)
         return E_OUTOFMEMORY;
-    parent->SetMesh(mesh);
+    parent->SetMesh(meshObject);
     // A mesh that fails to load stays empty and draws nothing; the file goes on loading.
-    mesh->LoadFromData(device, data);
+    meshObject->LoadFromData(device, data);
     return S_OK;
 }
 

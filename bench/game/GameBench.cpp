@@ -3,7 +3,7 @@
 // UpdateFrame alone, and the heap allocations a steady-state frame makes. Allocations are counted
 // by replacing the global operator new of this program (memory the C libraries underneath take
 // with malloc is not seen).
-#include "game/GameApp.h"
+#include "game/app/GameApp.h"
 #include "platform/gfx/Direct3DDevice.h"
 #include "platform/window/Window.h"
 
@@ -69,7 +69,7 @@ void BM_GameFrame(benchmark::State& state) {
         state.SkipWithError("the game cannot start here");
         return;
     }
-    game->fixedTicks = true; // one tick per frame, drawn as it stands
+    game->SetFixedTicks(true); // one tick per frame, drawn as it stands
     for (auto _ : state)
         RunFrame(*game);
     state.SetItemsProcessed(state.iterations());
@@ -86,10 +86,10 @@ void BM_GameFrameAt144Interpolated(benchmark::State& state) {
         state.SkipWithError("the game cannot start here");
         return;
     }
-    game->fixedTicks = false;
+    game->SetFixedTicks(false);
     for (auto _ : state)
         RunFrame(*game, 1.0f / 144.0f);
-    game->fixedTicks = true;
+    game->SetFixedTicks(true);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GameFrameAt144Interpolated)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -133,8 +133,8 @@ void BM_TickWhileTheComputerThinks(benchmark::State& state) {
         state.SkipWithError("the game cannot start here");
         return;
     }
-    game->fixedTicks = false;
-    game->computer = std::make_unique<ComputerSeat>(ComputerLevel::Hard, ComputerLevel::Hard, 7);
+    game->SetFixedTicks(false);
+    game->SeatPlayers(nullptr, std::make_unique<ComputerSeat>(ComputerLevel::Hard, ComputerLevel::Hard, 7));
     double longest = 0, thinkingLongest = 0;
     long thinking = 0;
     std::vector<double> ticks;
@@ -145,7 +145,7 @@ void BM_TickWhileTheComputerThinks(benchmark::State& state) {
         std::this_thread::sleep_until(due);
         Pump();
         game->frameDelta = 1.0f / 60.0f;
-        const bool searching = game->computer->Thinking();
+        const bool searching = game->Computer()->Thinking();
         const auto start = std::chrono::steady_clock::now();
         game->UpdateFrame();
         const double seconds =
@@ -158,8 +158,8 @@ void BM_TickWhileTheComputerThinks(benchmark::State& state) {
             thinkingLongest = std::max(thinkingLongest, seconds);
         }
     }
-    game->computer.reset();
-    game->fixedTicks = true;
+    game->EndSeats();
+    game->SetFixedTicks(true);
     state.counters["longest_tick_ms"] = longest * 1e3;
     state.counters["longest_thinking_tick_ms"] = thinkingLongest * 1e3;
     state.counters["thinking_ticks"] = static_cast<double>(thinking);

@@ -64,9 +64,9 @@ bool GlTexture::Supports(D3DFORMAT format) {
     return FormatOf(format, &unused);
 }
 
-GlTexture::GlTexture(GlDevice* device_, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                     D3DPOOL pool_)
-    : MemoryTexture(width, height, levels, usage, format, pool_), device(device_), pool(pool_) {
+GlTexture::GlTexture(GlDevice* device_, UINT width, UINT height, UINT levelCount, DWORD usage,
+                     D3DFORMAT format, D3DPOOL pool_)
+    : MemoryTexture(width, height, levelCount, usage, format, pool_), device(device_), pool(pool_) {
     for (DWORD& value : appliedSampler) {
         value = 0xFFFFFFFF;
     }

@@ -6,9 +6,9 @@
 class MemoryIndexBuffer : public MemoryBuffer<Direct3DIndexBuffer, D3DINDEXBUFFER_DESC> {
 public:
     /// recorder, when given, sees every call as "IndexBuffer::<method>(name, ...)".
-    MemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                      CallRecorder* recorder = nullptr, std::string name = {})
-        : MemoryBuffer(Describe(length, usage, format, pool), "IndexBuffer", recorder, std::move(name)) {}
+    MemoryIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, CallRecorder* calls = nullptr,
+                      std::string bufferName = {})
+        : MemoryBuffer(Describe(length, usage, format, pool), "IndexBuffer", calls, std::move(bufferName)) {}
 
 private:
     static D3DINDEXBUFFER_DESC Describe(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool) {

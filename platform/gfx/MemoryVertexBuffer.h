@@ -6,9 +6,9 @@
 class MemoryVertexBuffer : public MemoryBuffer<Direct3DVertexBuffer, D3DVERTEXBUFFER_DESC> {
 public:
     /// recorder, when given, sees every call as "VertexBuffer::<method>(name, ...)".
-    MemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, CallRecorder* recorder = nullptr,
-                       std::string name = {})
-        : MemoryBuffer(Describe(length, usage, fvf, pool), "VertexBuffer", recorder, std::move(name)) {}
+    MemoryVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, CallRecorder* calls = nullptr,
+                       std::string bufferName = {})
+        : MemoryBuffer(Describe(length, usage, fvf, pool), "VertexBuffer", calls, std::move(bufferName)) {}
 
 private:
     static D3DVERTEXBUFFER_DESC Describe(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool) {

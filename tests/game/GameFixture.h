@@ -3,7 +3,7 @@
 // on the scripted machine's recording device or on this machine's OpenGL driver (headless on
 // Mesa), with message boxes captured. Frames are driven by hand: queued messages are dispatched
 // as the loop would, then UpdateFrame (with a 60 Hz frame time) and, when asked, RenderFrame.
-#include "game/GameApp.h"
+#include "game/app/GameApp.h"
 #include "physics/NxActor.h"
 #include "platform/adapter/ScriptedDirect3D.h"
 #include "platform/gfx/ImageFile.h"
@@ -43,8 +43,6 @@ protected:
     void SetUp() override {
         MessageQueue::instance().clear();
         ClearAsyncKeyStateOverrides();
-        GameApp::rightDrag = false;
-        GameApp::resultFade = 0;
         SetMessageBoxHook([this](const char* caption, const char* text, UINT) {
             boxes.push_back({caption, text});
             return IDOK;
@@ -76,7 +74,7 @@ protected:
     HRESULT Start(Device kind = Device::Recording, std::unique_ptr<GameApp> game = nullptr) {
         app = game ? std::move(game) : std::make_unique<GameApp>();
         app->unpacedPresentation = true;
-        app->fixedTicks = true;
+        app->SetFixedTicks(true);
         if (kind == Device::Recording) {
             ScriptedAdapter adapter;
             adapter.desktop = {1024, 768, 60, D3DFMT_X8R8G8B8};
@@ -120,6 +118,13 @@ protected:
         }
     }
 
+    /// Dispatches the queued messages and carries out at once what the keys did, as the next tick
+    /// does first, without the tick.
+    void PumpKeys() {
+        Pump();
+        app->Apply(app->Keyboard().TakeCommand(app->active));
+    }
+
     /// Queues a message for the game's window.
     void Post(UINT message, WPARAM wParam, LPARAM lParam = 0) {
         PostMessageA(app->window, message, wParam, lParam);
@@ -128,9 +133,9 @@ protected:
     /// Changes the match's state as change says (rebuilding its world from the changed snapshot).
     template <typename Change>
     void SetRules(Change change) {
-        MatchSnapshot snapshot = app->match->Snapshot();
+        MatchSnapshot snapshot = app->CurrentMatch()->Snapshot();
         change(snapshot);
-        app->match->Restore(snapshot);
+        app->CurrentMatch()->Restore(snapshot);
         app->SyncBodyPoses();
     }
 
@@ -155,6 +160,12 @@ protected:
     }
 
     RecordingDevice* Recording() const { return dynamic_cast<RecordingDevice*>(app->device); }
+
+    /// The drawn bodies.
+    const MeshBody& Red(int stone) const { return app->Scene().Stone(Side::Red, stone); }
+    const MeshBody& Blue(int stone) const { return app->Scene().Stone(Side::Blue, stone); }
+    const MeshBody& Tile(int tile) const { return app->Scene().Body(kFirstTile + tile); }
+    const MeshBody& Cube(int cube) const { return app->Scene().Body(kFirstCube + cube); }
 
     /// World position of a body.
     static D3DXVECTOR3 PositionOf(const MeshBody& body) {

@@ -17,7 +17,7 @@ namespace xfixtures {
 /// Builds a binary-encoded body token by token.
 class BinaryWriter {
 public:
-    explicit BinaryWriter(bool doubles = false) : doubles(doubles) {}
+    explicit BinaryWriter(bool wideFloats = false) : doubles(wideFloats) {}
 
     BinaryWriter& Token(std::uint16_t token) {
         Put16(token);
