@@ -335,7 +335,7 @@ TEST_F(NetworkLinkHudTest, TheNetworkLineShowsUnderTheBannersClearOfTheLinesAtTh
     EXPECT_EQ(status.rfind("waiting for BLUE to join on UDP port ", 0), 0u) << status;
     ASSERT_EQ(Start(Device::OpenGL, std::move(session)), S_OK);
     EXPECT_EQ(app->Link().Status(), status);
-    Frame hosting = Render();
+    const Frame hosting = Render();
 
     // Only the line's box (with its rim) differs, and its glyphs are yellow.
     SIZE size;
@@ -362,12 +362,6 @@ TEST_F(NetworkLinkHudTest, TheNetworkLineShowsUnderTheBannersClearOfTheLinesAtTh
     EXPECT_LT(bottom, 420) << "and of the gauge";
 
     // Left beside the test program for people to look at.
-    for (std::size_t alpha = 3; alpha < hosting.rgba.size(); alpha += 4)
-        hosting.rgba[alpha] = 0xFF;
-    const std::filesystem::path kept =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "game_hud_network.png";
-    EXPECT_TRUE(scratch::ReplaceFile(kept.string(), [&](const std::string& path) {
-        return WritePngFile(path.c_str(), hosting.rgba, hosting.width, hosting.height, &error) == S_OK;
-    })) << error;
+    KeepForPeople(hosting, "game_hud_network.png");
     EXPECT_TRUE(boxes.empty());
 }
