@@ -2,6 +2,7 @@
 // a lob across the board and at a gentle move (what one candidate of a search costs), the exact
 // outcome of a shot, and whole decisions per level on one thread and on two.
 #include "ai/ComputerPlayer.h"
+#include "ai/ShotScreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +47,29 @@ BENCHMARK(BM_SimulatePlan)
     ->Args({80, 45, static_cast<int>(SimulationEnd::Glance)})
     ->Args({20, 10, static_cast<int>(SimulationEnd::Glance)})
     ->Args({80, 45, static_cast<int>(SimulationEnd::Rest)})
+    ->Unit(benchmark::kMillisecond);
+
+/// Arguments: elevation in hundredths of a radian, charging ticks. A screening look at the same
+/// shots as BM_SimulatePlan.
+void BM_ScreenPlan(benchmark::State& state) {
+    if (!Shapes()) {
+        state.SkipWithError("the media's shapes cannot be loaded");
+        return;
+    }
+    const ShotPlan plan{4, AimEye(RedStart(4), 0.0f, static_cast<float>(state.range(0)) / 100.0f),
+                        static_cast<std::int32_t>(state.range(1))};
+    long ticks = 0;
+    for (auto _ : state)
+        ticks += ScreenPlan(*Shapes(), Start(), plan).ticks;
+    state.counters["ticks"] =
+        benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kAvgIterations);
+    state.counters["sims_per_cpu_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScreenPlan)
+    ->ArgNames({"elevation", "charge"})
+    ->Args({80, 45})
+    ->Args({20, 10})
     ->Unit(benchmark::kMillisecond);
 
 /// Arguments: ComputerLevel, threads.

@@ -13,9 +13,10 @@
 namespace {
 
 ComputerLevel PolicyOption(const std::string& name) {
-    const std::optional<ComputerLevel> level = ParseComputerPolicy(name);
+    const std::optional<ComputerLevel> level = ParseArenaPolicy(name);
     if (!level)
-        throw CLI::ValidationError("a policy is cpu:easy, cpu:normal, cpu:hard or random, not " + name);
+        throw CLI::ValidationError(
+            "a policy is cpu:easy, cpu:normal, cpu:hard, cpu:expert, legacy:hard or random, not " + name);
     return *level;
 }
 
@@ -27,7 +28,9 @@ int main(int argc, char** argv) {
     std::string a;
     std::string b;
     std::string media = OLMADRA_MEDIA_DIR;
-    app.add_option("A", a, "policy A: cpu:easy, cpu:normal, cpu:hard or random (RED in even matches)")
+    app.add_option("A", a,
+                   "policy A: cpu:easy, cpu:normal, cpu:hard, cpu:expert, legacy:hard or random (RED in even "
+                   "matches)")
         ->required();
     app.add_option("B", b, "policy B, the other side")->required();
     app.add_option("--matches", options.matches, "matches to play")
