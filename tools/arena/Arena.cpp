@@ -88,7 +88,9 @@ std::string ArenaMatchLine(const ArenaMatch& match) {
     const char* winner = match.winner == Winner::Red ? "RED" : match.winner == Winner::Blue ? "BLUE" : "none";
     return "match " + std::to_string(match.index) + " red " + (match.aIsRed ? "A" : "B") + " blue " +
            (match.aIsRed ? "B" : "A") + " winner " + winner + " shots " + std::to_string(match.shots) +
-           " ticks " + std::to_string(match.ticks) + " think_ms " + Fixed(Quantile(thinkMs, 0.5), 1);
+           " ticks " + std::to_string(match.ticks) + " think_ms " + Fixed(Quantile(thinkMs, 0.5), 1) +
+           " hits " + std::to_string(match.hits[0]) + " " + std::to_string(match.hits[1]) + " passes " +
+           std::to_string(match.passes[0]) + " " + std::to_string(match.passes[1]);
 }
 
 std::string ArenaPolicyLines(const ArenaOptions& options, const std::vector<ArenaMatch>& matches) {

@@ -43,7 +43,8 @@ constexpr float kPassTravel = 1.0f;
 /// Plays match index of options on shapes: the same options and index give the same match.
 ArenaMatch PlayArenaMatch(const std::shared_ptr<const BodyShapes>& shapes, const ArenaOptions& options,
                           int index);
-/// "match <i> red <A|B> blue <A|B> winner <RED|BLUE|none> shots <k> ticks <t> think_ms <median>".
+/// "match <i> red <A|B> blue <A|B> winner <RED|BLUE|none> shots <k> ticks <t> think_ms <median>
+/// hits <A's> <B's> passes <A's> <B's>".
 std::string ArenaMatchLine(const ArenaMatch& match);
 /// Per policy, one line each: "policy <A|B> <name> wins <w> of <N> win_rate <r> wilson95 <lo> <hi>
 /// hit_share <h> pass_share <p> shots_median <s> decisions <n> think_ms_median <m> think_ms_p95 <q>

@@ -55,6 +55,36 @@ TEST(ArenaTest, AMatchWithoutAWinnerAtTheShotLimitIsUnfinished) {
     EXPECT_NE(ArenaSummaryLine({match}).find("a_wins 0 b_wins 0 unfinished 1 "), std::string::npos);
 }
 
+TEST(ArenaTest, HitsAndPassesAreCountedPerPolicy) {
+    // Random flicks across the board hit now and then; every shot is a hit, a pass or neither.
+    ArenaOptions options;
+    options.a = ComputerLevel::Hard;
+    options.b = ComputerLevel::Random;
+    options.shotLimit = 6;
+    const ArenaMatch match = PlayArenaMatch(MediaShapes(), options, 0);
+    int shots[2] = {0, 0};
+    for (int policy = 0; policy < 2; ++policy) {
+        shots[policy] = static_cast<int>(match.thinkMs[policy].size());
+        EXPECT_GE(match.hits[policy], 0);
+        EXPECT_LE(match.hits[policy] + match.passes[policy], shots[policy]) << policy;
+    }
+    EXPECT_EQ(shots[0] + shots[1], match.shots);
+    EXPECT_EQ(match.passes[0], 0) << "hard never passes from a full board";
+}
+
+TEST(ArenaTest, WilsonIntervalHoldsTheRateAndNarrowsWithTrials) {
+    const struct {
+        int wins, trials;
+        double low, high;
+    } cases[] = {{0, 0, 0.0, 1.0},        {0, 10, 0.0, 0.2775},      {10, 10, 0.7225, 1.0},
+                 {5, 10, 0.2366, 0.7634}, {90, 100, 0.8256, 0.9448}, {50, 100, 0.4038, 0.5962}};
+    for (const auto& c : cases) {
+        const std::array<double, 2> interval = WilsonInterval(c.wins, c.trials);
+        EXPECT_NEAR(interval[0], c.low, 1e-3) << c.wins << " of " << c.trials;
+        EXPECT_NEAR(interval[1], c.high, 1e-3) << c.wins << " of " << c.trials;
+    }
+}
+
 TEST(ArenaTest, QuantileIsTheNearestRank) {
     EXPECT_EQ(Quantile({}, 0.5), 0);
     EXPECT_EQ(Quantile({3, 1, 2}, 0.5), 2);
@@ -71,9 +101,19 @@ TEST(ArenaTest, CommandPrintsTheSameMatchesForTheSameSeed) {
     EXPECT_EQ(WithoutThinkTimes(first), WithoutThinkTimes(second));
     EXPECT_TRUE(std::regex_search(
         first,
-        std::regex(R"(^match 0 red A blue B winner (RED|BLUE|none) shots \d+ ticks \d+ think_ms [0-9.]+\n)"
-                   R"(match 1 red B blue A winner (RED|BLUE|none) shots \d+ ticks \d+ think_ms [0-9.]+\n)")))
+        std::regex(R"(^match 0 red A blue B winner (RED|BLUE|none) shots \d+ ticks \d+ think_ms [0-9.]+ )"
+                   R"(hits \d+ \d+ passes \d+ \d+\n)"
+                   R"(match 1 red B blue A winner (RED|BLUE|none) shots \d+ ticks \d+ think_ms [0-9.]+ )"
+                   R"(hits \d+ \d+ passes \d+ \d+\n)")))
         << first;
+    for (const char* policy : {"A cpu:easy", "B random"})
+        EXPECT_TRUE(std::regex_search(
+            first, std::regex(std::string(R"(\npolicy )") + policy +
+                              R"( wins \d of 2 win_rate [0-9.]+ wilson95 [0-9.]+ [0-9.]+ hit_share [0-9.]+ )"
+                              R"(pass_share [0-9.]+ shots_median \d+ decisions \d+ think_ms_median [0-9.]+ )"
+                              R"(think_ms_p95 [0-9.]+ cpu_ms_median [0-9.]+ sims_per_cpu_s [0-9.]+\n)")))
+            << policy << " in\n"
+            << first;
     EXPECT_TRUE(std::regex_search(
         first, std::regex(R"(\narena matches 2 a_wins \d b_wins \d unfinished \d think_ms_median [0-9.]+ )"
                           R"(think_ms_p95 [0-9.]+\n$)")))
@@ -88,9 +128,11 @@ TEST(ArenaTest, CommandNeedsNoWindowGraphicsOrSoundLibrary) {
 }
 
 TEST(ArenaTest, CommandRefusesAnUnknownPolicy) {
-    const std::string command = std::string(OLMADRA_ARENA) + " cpu:expert random 2>&1; echo status $?";
+    const std::string command = std::string(OLMADRA_ARENA) + " cpu:master random 2>&1; echo status $?";
     const std::string output = Output(command);
-    EXPECT_NE(output.find("cpu:easy, cpu:normal, cpu:hard or random, not cpu:expert"), std::string::npos)
+    EXPECT_NE(
+        output.find("cpu:easy, cpu:normal, cpu:hard, cpu:expert, legacy:hard or random, not cpu:master"),
+        std::string::npos)
         << output;
     EXPECT_EQ(output.find("status 0"), std::string::npos) << output;
 }
