@@ -1,6 +1,8 @@
 // The computer player on the generated media's shapes, from the start board at rest: a glance at
-// a lob across the board and at a gentle move (what one candidate of a search costs), the exact
-// outcome of a shot, and whole decisions per level on one thread and on two.
+// a lob across the board and at a gentle move (what one candidate of legacy:hard's search costs),
+// a screening look at the same shots (what one candidate of the levels' searches costs), the
+// exact outcome of a shot (what a finalist costs), and whole decisions per level on one thread and
+// on two.
 #include "ai/ComputerPlayer.h"
 #include "ai/ShotScreen.h"
 
@@ -41,6 +43,8 @@ void BM_SimulatePlan(benchmark::State& state) {
         ticks += SimulatePlan(Shapes(), Start(), plan, end).ticks;
     state.counters["ticks"] =
         benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kAvgIterations);
+    state.counters["sims_per_cpu_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SimulatePlan)
     ->ArgNames({"elevation", "charge", "end"})
@@ -92,6 +96,8 @@ BENCHMARK(BM_Decide)
     ->Args({static_cast<int>(ComputerLevel::Normal), 1})
     ->Args({static_cast<int>(ComputerLevel::Hard), 1})
     ->Args({static_cast<int>(ComputerLevel::Hard), 2})
+    ->Args({static_cast<int>(ComputerLevel::Expert), 2})
+    ->Args({static_cast<int>(ComputerLevel::LegacyHard), 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
