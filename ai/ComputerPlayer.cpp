@@ -78,21 +78,9 @@ constexpr double kOurFooting = 1.5;   ///< per scene unit of our standing stones
 constexpr double kTheirFooting = 1.0; ///< per scene unit of theirs
 
 double Worth(const ShotOutcome& outcome, const MatchSnapshot& before) {
-    const Side me = SideToPlay(before);
-    const Side them = Opponent(me);
-    const auto m = static_cast<std::size_t>(me);
-    const auto t = static_cast<std::size_t>(them);
-    const Winner ours = me == Side::Red ? Winner::Red : Winner::Blue;
-    const int theirsLost = outcome.down[t] + outcome.falling[t];
-    const int oursLost = outcome.down[m] + outcome.falling[m];
-    double worth = 0;
-    if (outcome.winner == ours ||
-        (outcome.winner == Winner::None && theirsLost == kStonesPerSide && oursLost < kStonesPerSide))
-        worth += kWin;
-    else if (outcome.winner != Winner::None || oursLost == kStonesPerSide)
-        worth -= kWin;
-    worth += kTheirStoneDown * (theirsLost - DownBefore(before, them));
-    worth -= kOurStoneDown * (oursLost - DownBefore(before, me));
+    const auto m = static_cast<std::size_t>(SideToPlay(before));
+    const auto t = static_cast<std::size_t>(Opponent(SideToPlay(before)));
+    double worth = StonesWorth(BalanceOf(outcome, before), kWin, kTheirStoneDown, kOurStoneDown);
     worth += kTheirTeetering * outcome.teetering[t] - kOurTeetering * outcome.teetering[m];
     worth += kOurFooting * outcome.footing[m] - kTheirFooting * outcome.footing[t];
     return worth;
@@ -138,7 +126,7 @@ int Best(const std::vector<Judged>& judged) {
 /// charge's timing more the longer it is held.
 class Hand {
 public:
-    Hand(const Style& style, std::mt19937_64& random) : style(style), random(random) {}
+    Hand(const Style& levelStyle, std::mt19937_64& draws) : style(levelStyle), random(draws) {}
 
     Aim Played(const Aim& meant, float reach) {
         const float power =
@@ -161,9 +149,10 @@ private:
 
 } // namespace
 
-ComputerPlayer::ComputerPlayer(std::shared_ptr<const BodyShapes> shapes, ComputerLevel level,
-                               std::uint64_t seed, int threads)
-    : shapes(std::move(shapes)), level(level), seed(seed), threads(std::clamp(threads, 1, kMaxThreads)) {}
+ComputerPlayer::ComputerPlayer(std::shared_ptr<const BodyShapes> bodyShapes, ComputerLevel playerLevel,
+                               std::uint64_t playerSeed, int threadCount)
+    : shapes(std::move(bodyShapes)), level(playerLevel), seed(playerSeed),
+      threads(std::clamp(threadCount, 1, kMaxThreads)) {}
 
 ComputerDecision ComputerPlayer::Decide(const MatchSnapshot& snapshot) const {
     if (level == ComputerLevel::Random || level == ComputerLevel::LegacyHard)

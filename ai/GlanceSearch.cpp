@@ -58,21 +58,9 @@ constexpr double kTheirFooting = 1.0; ///< per scene unit of theirs
 constexpr double kChargeCost = 0.2;   ///< per charging tick: of two shots that do as well, the gentler
 
 double Worth(const ShotOutcome& outcome, const ShotPlan& plan, const MatchSnapshot& before) {
-    const Side me = SideToPlay(before);
-    const Side them = me == Side::Red ? Side::Blue : Side::Red;
-    const auto m = static_cast<std::size_t>(me);
-    const auto t = static_cast<std::size_t>(them);
-    const Winner ours = me == Side::Red ? Winner::Red : Winner::Blue;
-    const int theirsLost = outcome.down[t] + outcome.falling[t];
-    const int oursLost = outcome.down[m] + outcome.falling[m];
-    double worth = 0;
-    if (outcome.winner == ours ||
-        (outcome.winner == Winner::None && theirsLost == kStonesPerSide && oursLost < kStonesPerSide))
-        worth += kWin;
-    else if (outcome.winner != Winner::None || oursLost == kStonesPerSide)
-        worth -= kWin;
-    worth += kTheirStoneDown * (theirsLost - DownBefore(before, them));
-    worth -= kOurStoneDown * (oursLost - DownBefore(before, me));
+    const auto m = static_cast<std::size_t>(SideToPlay(before));
+    const auto t = static_cast<std::size_t>(Opponent(SideToPlay(before)));
+    double worth = StonesWorth(BalanceOf(outcome, before), kWin, kTheirStoneDown, kOurStoneDown);
     worth += kOurFooting * outcome.footing[m] - kTheirFooting * outcome.footing[t];
     worth -= kChargeCost * plan.chargeTicks;
     return worth;
@@ -82,8 +70,9 @@ double Worth(const ShotOutcome& outcome, const ShotPlan& plan, const MatchSnapsh
 /// worth per aim.
 class Evaluator {
 public:
-    Evaluator(const std::shared_ptr<const BodyShapes>& shapes, const MatchSnapshot& snapshot, int threads)
-        : shapes(shapes), snapshot(snapshot), threads(threads) {}
+    Evaluator(const std::shared_ptr<const BodyShapes>& bodyShapes, const MatchSnapshot& board,
+              int threadCount)
+        : shapes(bodyShapes), snapshot(board), threads(threadCount) {}
 
     std::vector<double> MeanWorths(const std::vector<Aim>& aims, const std::vector<Hand>& draws) {
         const int perAim = draws.empty() ? 1 : static_cast<int>(draws.size());

@@ -49,6 +49,41 @@ inline int DownBefore(const MatchSnapshot& snapshot, Side side) {
     return kStonesPerSide - static_cast<int>(StandingStones(snapshot, side).size());
 }
 
+/// What a shot's outcome changes for the side to play of the board before it.
+struct Balance {
+    int result = 0;     ///< +1: it wins the match, -1: it loses it, 0: the match goes on
+    int theirsLost = 0; ///< the other side's stones down or falling that stood before
+    int oursLost = 0;   ///< the side's own stones down or falling that stood before
+};
+
+inline Balance BalanceOf(const ShotOutcome& outcome, const MatchSnapshot& before) {
+    const Side me = SideToPlay(before);
+    const Side them = Opponent(me);
+    const auto m = static_cast<std::size_t>(me);
+    const auto t = static_cast<std::size_t>(them);
+    const Winner ours = me == Side::Red ? Winner::Red : Winner::Blue;
+    const int theirsLost = outcome.down[t] + outcome.falling[t];
+    const int oursLost = outcome.down[m] + outcome.falling[m];
+    Balance balance;
+    if (outcome.winner == ours ||
+        (outcome.winner == Winner::None && theirsLost == kStonesPerSide && oursLost < kStonesPerSide))
+        balance.result = 1;
+    else if (outcome.winner != Winner::None || oursLost == kStonesPerSide)
+        balance.result = -1;
+    balance.theirsLost = theirsLost - DownBefore(before, them);
+    balance.oursLost = oursLost - DownBefore(before, me);
+    return balance;
+}
+
+/// The stones' part of a shot's worth: win times the result, plus theirStone for each stone of
+/// theirs lost, less ourStone for each of ours.
+inline double StonesWorth(const Balance& balance, double win, double theirStone, double ourStone) {
+    double worth = win * balance.result;
+    worth += theirStone * balance.theirsLost;
+    worth -= ourStone * balance.oursLost;
+    return worth;
+}
+
 /// A shot in the search's terms: the stone, the horizontal direction of the flick, how steeply
 /// it presses down, and the charging ticks.
 struct Aim {

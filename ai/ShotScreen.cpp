@@ -5,7 +5,11 @@
 #include "physics/NxTriangleMesh.h"
 #include "physics/WorldParts.h"
 
+// Bullet's headers predate `override`.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsuggest-override"
 #include <btBulletDynamicsCommon.h>
+#pragma GCC diagnostic pop
 
 #include <algorithm>
 #include <cmath>
@@ -159,10 +163,9 @@ ShotOutcome ScreenPlan(const BodyShapes& shapes, const MatchSnapshot& snapshot, 
                 const btRigidBody* stone = stones[static_cast<std::size_t>(body)];
                 if (!stone || !stone->isActive())
                     continue;
-                const NxVec3 position = positionOf(body);
-                const bool gone =
-                    IsDownAt(position.y) || (position.y < BoardBodies()[body].start.y - kSinkDepth &&
-                                             !tiles.Carry(position.x, position.z));
+                const NxVec3 where = positionOf(body);
+                const bool gone = IsDownAt(where.y) || (where.y < BoardBodies()[body].start.y - kSinkDepth &&
+                                                        !tiles.Carry(where.x, where.z));
                 slow = gone || (Speed(stone->getLinearVelocity()) < kSlowSpeed &&
                                 Speed(stone->getAngularVelocity()) < kSlowSpeed);
             }

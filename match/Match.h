@@ -108,7 +108,7 @@ public:
 
     // --- Journal ----------------------------------------------------------------------------
     /// Everything done to the match from now on is appended to journal (null: nothing is).
-    void SetJournal(std::vector<MatchEvent>* journal) { this->journal = journal; }
+    void SetJournal(std::vector<MatchEvent>* events) { journal = events; }
     /// Plays journal's events into match (a new match on the same shapes) and ticks it up to
     /// ticks, so that it ends as the match that wrote the journal did after that many ticks.
     static void Replay(Match& match, const std::vector<MatchEvent>& journal, std::uint32_t ticks);
