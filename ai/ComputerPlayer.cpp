@@ -16,7 +16,8 @@ constexpr float kPi = 3.14159265f;
 struct Style {
     int screened;   ///< candidates screened first
     int refined;    ///< variants screened around the best few of them
-    int finalists;  ///< best screened candidates played exactly to rest
+    int finalists;  ///< best screened candidates played exactly to rest in a round
+    int rounds;     ///< rounds of finals at most
     bool steady;    ///< the hand's error is drawn before the evaluation: what is evaluated is played
     float aim;      ///< yaw error (standard deviation, radians) of a full-power shot at kReach
     float charge;   ///< charge timing error (standard deviation, ticks) of a kLongCharge charge
@@ -26,17 +27,17 @@ struct Style {
 Style LevelStyle(ComputerLevel level) {
     switch (level) {
     case ComputerLevel::Easy:
-        return {24, 0, 2, false, 0.10f, 6.0f, 0.3f};
+        return {24, 0, 2, 1, false, 0.10f, 6.0f, 0.3f};
     case ComputerLevel::Normal:
-        return {48, 12, 3, false, 0.035f, 2.5f, 0.1f};
+        return {60, 20, 4, 1, false, 0.02f, 1.5f, 0.06f};
     case ComputerLevel::Expert:
-        return {240, 120, 10, true, 0.004f, 0.5f, 0.0f};
+        return {240, 120, 6, 4, true, 0.004f, 0.5f, 0.0f};
     case ComputerLevel::Hard:
     case ComputerLevel::Random:
     case ComputerLevel::LegacyHard:
         break;
     }
-    return {96, 48, 5, true, 0.006f, 0.8f, 0.0f};
+    return {96, 48, 4, 3, true, 0.006f, 0.8f, 0.0f};
 }
 
 /// Distance (scene units) and charge (ticks) at which a hand errs by its level's aim and charge.
@@ -65,6 +66,8 @@ constexpr float kRefineTicks = 3.0f;
 /// pass. It is played only when every other shot is worse by more than kPassMargin.
 constexpr float kPassTravel = 1.0f;
 constexpr double kPassMargin = 60.0;
+/// The finals end once an exact outcome is worth at least the best screen left less this.
+constexpr double kPromiseMargin = 50.0;
 
 /// Worth of an outcome to the side to play before the shot: stones falling count as down.
 constexpr double kWin = 10000.0;
@@ -235,29 +238,39 @@ ComputerDecision ComputerPlayer::Decide(const MatchSnapshot& snapshot) const {
         screen(firstCount);
     }
 
-    // The finals: the best distinct plans, played exactly to rest; the best pass joins them when
-    // the screen found it clearly better than every move.
-    std::vector<std::size_t> finalists;
-    const std::vector<std::size_t> order = ranked();
-    for (std::size_t index : order) {
-        if (static_cast<int>(finalists.size()) >= style.finalists)
-            break;
-        if (std::none_of(finalists.begin(), finalists.end(),
-                         [&](std::size_t f) { return plans[f] == plans[index]; }))
-            finalists.push_back(index);
-    }
+    // The finals, in rounds: the best distinct plans not yet played, played exactly to rest, until
+    // one of them does about as well as the screen promises of the best left (or the rounds run
+    // out). The best pass joins the first round when the screen found it clearly better than
+    // every move.
+    std::vector<std::size_t> distinct;
+    for (std::size_t index : ranked())
+        if (std::none_of(distinct.begin(), distinct.end(),
+                         [&](std::size_t d) { return plans[d] == plans[index]; }))
+            distinct.push_back(index);
     const int screenedBest = Best(screens);
-    if (screenedBest >= 0 && screens[static_cast<std::size_t>(screenedBest)].pass &&
-        std::find(finalists.begin(), finalists.end(), static_cast<std::size_t>(screenedBest)) ==
-            finalists.end())
-        finalists.push_back(static_cast<std::size_t>(screenedBest));
-    std::vector<ShotOutcome> exact(finalists.size());
-    std::vector<Judged> finals(finalists.size());
-    ForEachIndex(static_cast<int>(finalists.size()), threads, [&](int i) {
-        const auto f = static_cast<std::size_t>(i);
-        exact[f] = SimulatePlan(shapes, snapshot, plans[finalists[f]]);
-        finals[f] = Judge(exact[f], snapshot);
-    });
+    if (screenedBest >= 0 && screens[static_cast<std::size_t>(screenedBest)].pass) {
+        distinct.erase(std::find(distinct.begin(), distinct.end(), static_cast<std::size_t>(screenedBest)));
+        distinct.insert(distinct.begin(), static_cast<std::size_t>(screenedBest));
+    }
+    std::vector<std::size_t> finalists;
+    std::vector<ShotOutcome> exact;
+    std::vector<Judged> finals;
+    for (int round = 0; round < style.rounds && finalists.size() < distinct.size(); ++round) {
+        const std::size_t first = finalists.size();
+        const std::size_t last = std::min(distinct.size(), first + static_cast<std::size_t>(style.finalists));
+        finalists.insert(finalists.end(), distinct.begin() + static_cast<std::ptrdiff_t>(first),
+                         distinct.begin() + static_cast<std::ptrdiff_t>(last));
+        exact.resize(last);
+        finals.resize(last);
+        ForEachIndex(static_cast<int>(last - first), threads, [&](int i) {
+            const std::size_t f = first + static_cast<std::size_t>(i);
+            exact[f] = SimulatePlan(shapes, snapshot, plans[finalists[f]]);
+            finals[f] = Judge(exact[f], snapshot);
+        });
+        if (last == distinct.size() || finals[static_cast<std::size_t>(Best(finals))].worth >=
+                                           screens[distinct[last]].worth - kPromiseMargin)
+            break;
+    }
 
     ComputerDecision decision;
     decision.simulations = static_cast<int>(candidates.size() + finalists.size());
