@@ -31,13 +31,13 @@ Style LevelStyle(ComputerLevel level) {
     case ComputerLevel::Normal:
         return {60, 20, 4, 1, false, 0.02f, 1.5f, 0.06f};
     case ComputerLevel::Expert:
-        return {240, 120, 6, 4, true, 0.004f, 0.5f, 0.0f};
+        return {320, 160, 6, 5, true, 0.004f, 0.5f, 0.0f};
     case ComputerLevel::Hard:
     case ComputerLevel::Random:
     case ComputerLevel::LegacyHard:
         break;
     }
-    return {96, 48, 4, 3, true, 0.006f, 0.8f, 0.0f};
+    return {128, 64, 4, 4, true, 0.006f, 0.8f, 0.0f};
 }
 
 /// Distance (scene units) and charge (ticks) at which a hand errs by its level's aim and charge.
@@ -77,6 +77,9 @@ constexpr double kOurStoneDown = 120.0;
 /// out of reach of the pushes to come.
 constexpr double kTheirTeetering = 30.0;
 constexpr double kOurTeetering = 36.0;
+/// Two stones side by side go down to one shot.
+constexpr double kTheirHuddled = 10.0;
+constexpr double kOurHuddled = 15.0;
 constexpr double kOurFooting = 1.5;   ///< per scene unit of our standing stones' footing
 constexpr double kTheirFooting = 1.0; ///< per scene unit of theirs
 
@@ -85,6 +88,7 @@ double Worth(const ShotOutcome& outcome, const MatchSnapshot& before) {
     const auto t = static_cast<std::size_t>(Opponent(SideToPlay(before)));
     double worth = StonesWorth(BalanceOf(outcome, before), kWin, kTheirStoneDown, kOurStoneDown);
     worth += kTheirTeetering * outcome.teetering[t] - kOurTeetering * outcome.teetering[m];
+    worth += kTheirHuddled * outcome.huddled[t] - kOurHuddled * outcome.huddled[m];
     worth += kOurFooting * outcome.footing[m] - kTheirFooting * outcome.footing[t];
     return worth;
 }

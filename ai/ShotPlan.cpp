@@ -112,6 +112,7 @@ float StoneFooting(const Match& match, const NxVec3& stonePosition) {
 
 void ReadStones(const BoardTiles& tiles, const std::array<StoneState, 2 * kStonesPerSide>& stones,
                 bool lookAhead, ShotOutcome& outcome) {
+    std::array<bool, 2 * kStonesPerSide> staying{};
     for (int body = 0; body < 2 * kStonesPerSide; ++body) {
         const StoneState& stone = stones[static_cast<std::size_t>(body)];
         if (!stone.standing)
@@ -124,6 +125,20 @@ void ReadStones(const BoardTiles& tiles, const std::array<StoneState, 2 * kStone
         const bool falling = footing == 0.0f || !tiles.Carry(ahead.x, ahead.z) || flying;
         outcome.falling[s] += falling ? 1 : 0;
         outcome.teetering[s] += !falling && footing < kTeeterFooting ? 1 : 0;
+        staying[static_cast<std::size_t>(body)] = !falling;
+    }
+    for (int body = 0; body < 2 * kStonesPerSide; ++body) {
+        const int first = body < kStonesPerSide ? 0 : kStonesPerSide;
+        for (int other = first; other < first + kStonesPerSide; ++other) {
+            const NxVec3 apart = stones[static_cast<std::size_t>(body)].position -
+                                 stones[static_cast<std::size_t>(other)].position;
+            if (other != body && staying[static_cast<std::size_t>(body)] &&
+                staying[static_cast<std::size_t>(other)] &&
+                apart.dot(apart) < kHuddleDistance * kHuddleDistance) {
+                ++outcome.huddled[body < kStonesPerSide ? 0 : 1];
+                break;
+            }
+        }
     }
 }
 

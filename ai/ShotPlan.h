@@ -49,6 +49,8 @@ struct ShotOutcome {
     float travel = 0;               ///< farthest any stone moved from where it rested, scene units
     std::array<int, 2> teetering{}; ///< by Side: standing stones not falling with footing below
                                     ///< kTeeterFooting, for the next shot to push off
+    std::array<int, 2> huddled{};   ///< by Side: standing stones not falling within kHuddleDistance
+                                    ///< of another such stone of their side: one shot takes both
     bool operator==(const ShotOutcome&) const = default;
 };
 
@@ -64,6 +66,8 @@ float StoneFooting(const Match& match, const NxVec3& stonePosition);
 constexpr float kFootingCap = 8.0f;
 /// A standing stone with less footing than this (scene units) teeters on the edge.
 constexpr float kTeeterFooting = 3.0f;
+/// Two stones of a side closer than this (scene units, between their frames) huddle.
+constexpr float kHuddleDistance = 12.0f;
 
 /// The board's tiles that still carry stones, where a set of poses (board order) places them.
 class BoardTiles {
@@ -90,8 +94,8 @@ struct StoneState {
     NxVec3 position{};     ///< its frame's position, scene units
     NxVec3 velocity{};     ///< of its centre of mass, scene units per second
 };
-/// Fills outcome's falling, footing and teetering from the stones (board order) on tiles; with lookAhead, a
-/// stone also counts as falling when it is in flight or its velocity carries it off the tiles
+/// Fills outcome's falling, footing, teetering and huddled from the stones (board order) on tiles; with
+/// lookAhead, a stone also counts as falling when it is in flight or its velocity carries it off the tiles
 /// within kGlanceLookAhead.
 void ReadStones(const BoardTiles& tiles, const std::array<StoneState, 2 * kStonesPerSide>& stones,
                 bool lookAhead, ShotOutcome& outcome);
