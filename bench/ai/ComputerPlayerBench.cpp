@@ -29,22 +29,30 @@ const MatchSnapshot& Start() {
     return start;
 }
 
-/// Arguments: elevation in hundredths of a radian, charging ticks, SimulationEnd.
-void BM_SimulatePlan(benchmark::State& state) {
+/// Times look(plan) on the start board for RED's heaviest stone flicked along +x, the elevation
+/// (hundredths of a radian) and charging ticks taken from the first two arguments; counts the
+/// ticks looked at and the looks per second of processor time.
+template <typename Look>
+void LookAtShots(benchmark::State& state, const Look& look) {
     if (!Shapes()) {
         state.SkipWithError("the media's shapes cannot be loaded");
         return;
     }
     const ShotPlan plan{4, AimEye(RedStart(4), 0.0f, static_cast<float>(state.range(0)) / 100.0f),
                         static_cast<std::int32_t>(state.range(1))};
-    const auto end = static_cast<SimulationEnd>(state.range(2));
     long ticks = 0;
     for (auto _ : state)
-        ticks += SimulatePlan(Shapes(), Start(), plan, end).ticks;
+        ticks += look(plan).ticks;
     state.counters["ticks"] =
         benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kAvgIterations);
     state.counters["sims_per_cpu_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+/// Arguments: elevation, charge, SimulationEnd.
+void BM_SimulatePlan(benchmark::State& state) {
+    const auto end = static_cast<SimulationEnd>(state.range(2));
+    LookAtShots(state, [&](const ShotPlan& plan) { return SimulatePlan(Shapes(), Start(), plan, end); });
 }
 BENCHMARK(BM_SimulatePlan)
     ->ArgNames({"elevation", "charge", "end"})
@@ -53,22 +61,9 @@ BENCHMARK(BM_SimulatePlan)
     ->Args({80, 45, static_cast<int>(SimulationEnd::Rest)})
     ->Unit(benchmark::kMillisecond);
 
-/// Arguments: elevation in hundredths of a radian, charging ticks. A screening look at the same
-/// shots as BM_SimulatePlan.
+/// Arguments: elevation, charge. A screening look at the same shots as BM_SimulatePlan.
 void BM_ScreenPlan(benchmark::State& state) {
-    if (!Shapes()) {
-        state.SkipWithError("the media's shapes cannot be loaded");
-        return;
-    }
-    const ShotPlan plan{4, AimEye(RedStart(4), 0.0f, static_cast<float>(state.range(0)) / 100.0f),
-                        static_cast<std::int32_t>(state.range(1))};
-    long ticks = 0;
-    for (auto _ : state)
-        ticks += ScreenPlan(*Shapes(), Start(), plan).ticks;
-    state.counters["ticks"] =
-        benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kAvgIterations);
-    state.counters["sims_per_cpu_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    LookAtShots(state, [&](const ShotPlan& plan) { return ScreenPlan(*Shapes(), Start(), plan); });
 }
 BENCHMARK(BM_ScreenPlan)
     ->ArgNames({"elevation", "charge"})

@@ -1,17 +1,7 @@
 // The computer player: deterministic decisions, exact predictions, shots that do good and are
 // never idle, and hands that err like people's.
 #include "ai/ComputerPlayer.h"
-#include "../match/MatchFixture.h"
-
-namespace {
-
-MatchSnapshot RestingStart() {
-    Match match(MediaShapes());
-    TickUntilRest(match);
-    return match.Snapshot();
-}
-
-} // namespace
+#include "AiFixture.h"
 
 TEST(ComputerPlayerTest, DecidesTheSameAcrossRunsAndThreadCounts) {
     const MatchSnapshot start = RestingStart();

@@ -1,16 +1,6 @@
 // The screening look at a shot against the exact outcome of the same shot on the match.
 #include "ai/ShotScreen.h"
-#include "../match/MatchFixture.h"
-
-namespace {
-
-MatchSnapshot RestingStart() {
-    Match match(MediaShapes());
-    TickUntilRest(match);
-    return match.Snapshot();
-}
-
-} // namespace
+#include "AiFixture.h"
 
 TEST(ShotScreenTest, ClearShotsScreenAsTheyPlay) {
     const MatchSnapshot start = RestingStart();

@@ -40,6 +40,12 @@ TEST(ArenaTest, HardBeatsRandomOnEitherSide) {
         EXPECT_EQ(match.aIsRed, index == 0);
         EXPECT_EQ(match.WinningPolicy(), 0) << "match " << index << " after " << match.shots << " shots";
         EXPECT_EQ(match.thinkMs[0].size() + match.thinkMs[1].size(), static_cast<std::size_t>(match.shots));
+        // Every shot is a hit, a pass or neither; hard moves a stone with every shot.
+        for (int policy = 0; policy < 2; ++policy)
+            EXPECT_LE(match.hits[policy] + match.passes[policy],
+                      static_cast<int>(match.thinkMs[policy].size()));
+        EXPECT_GE(match.hits[0], 1);
+        EXPECT_EQ(match.passes[0], 0);
     }
 }
 
@@ -53,23 +59,6 @@ TEST(ArenaTest, AMatchWithoutAWinnerAtTheShotLimitIsUnfinished) {
     EXPECT_EQ(match.shots, 2);
     EXPECT_EQ(match.WinningPolicy(), -1);
     EXPECT_NE(ArenaSummaryLine({match}).find("a_wins 0 b_wins 0 unfinished 1 "), std::string::npos);
-}
-
-TEST(ArenaTest, HitsAndPassesAreCountedPerPolicy) {
-    // Random flicks across the board hit now and then; every shot is a hit, a pass or neither.
-    ArenaOptions options;
-    options.a = ComputerLevel::Hard;
-    options.b = ComputerLevel::Random;
-    options.shotLimit = 6;
-    const ArenaMatch match = PlayArenaMatch(MediaShapes(), options, 0);
-    int shots[2] = {0, 0};
-    for (int policy = 0; policy < 2; ++policy) {
-        shots[policy] = static_cast<int>(match.thinkMs[policy].size());
-        EXPECT_GE(match.hits[policy], 0);
-        EXPECT_LE(match.hits[policy] + match.passes[policy], shots[policy]) << policy;
-    }
-    EXPECT_EQ(shots[0] + shots[1], match.shots);
-    EXPECT_EQ(match.passes[0], 0) << "hard never passes from a full board";
 }
 
 TEST(ArenaTest, WilsonIntervalHoldsTheRateAndNarrowsWithTrials) {
