@@ -280,7 +280,7 @@ ComputerDecision ComputerPlayer::Decide(const MatchSnapshot& snapshot) const {
     decision.simulations = static_cast<int>(candidates.size() + finalists.size());
     decision.exact = static_cast<int>(finalists.size());
     const auto chosen = static_cast<std::size_t>(std::max(Best(finals), 0));
-    // Drawn whatever the level, so that every level draws alike up to here.
+    // Drawn at every decision of every level, whether it misjudges or not.
     const bool misjudged = unit(random) < style.misjudge;
     const std::size_t misjudgedPick = static_cast<std::size_t>(unit(random) * static_cast<float>(firstCount));
     if (style.steady) {
