@@ -119,17 +119,18 @@ std::string ArenaPolicyLines(const ArenaOptions& options, const std::vector<Aren
         const auto played = static_cast<double>(std::max<std::size_t>(thinkMs.size(), 1));
         const int count = static_cast<int>(matches.size());
         const std::array<double, 2> interval = WilsonInterval(wins, count);
-        lines +=
-            std::string("policy ") + (policy == 0 ? "A " : "B ") +
-            ComputerPolicyName(policy == 0 ? options.a : options.b) + " wins " + std::to_string(wins) +
-            " of " + std::to_string(count) + " win_rate " +
-            Fixed(count > 0 ? static_cast<double>(wins) / count : 0.0, 3) + " wilson95 " +
-            Fixed(interval[0], 3) + " " + Fixed(interval[1], 3) + " hit_share " + Fixed(hits / played, 3) +
-            " pass_share " + Fixed(passes / played, 3) + " shots_median " + Fixed(Quantile(shots, 0.5), 0) +
-            " decisions " + std::to_string(thinkMs.size()) + " think_ms_median " +
-            Fixed(Quantile(thinkMs, 0.5), 1) + " think_ms_p95 " + Fixed(Quantile(thinkMs, 0.95), 1) +
-            " cpu_ms_median " + Fixed(Quantile(cpuMs, 0.5), 1) + " sims_per_cpu_s " +
-            Fixed(totalCpuMs > 0 ? 1000.0 * static_cast<double>(simulations) / totalCpuMs : 0.0, 1) + "\n";
+        lines += std::string("policy ") + (policy == 0 ? "A " : "B ") +
+                 ComputerPolicyName(policy == 0 ? options.a : options.b) + " wins " + std::to_string(wins) +
+                 " of " + std::to_string(count) + " win_rate " +
+                 Fixed(count > 0 ? static_cast<double>(wins) / count : 0.0, 3) + " wilson95 " +
+                 Fixed(interval[0], 3) + " " + Fixed(interval[1], 3) + " hit_share " +
+                 Fixed(hits / played, 3) + " pass_share " + Fixed(passes / played, 3) + " shots_median " +
+                 Fixed(Quantile(shots, 0.5), 0) + " decisions " + std::to_string(thinkMs.size()) +
+                 " think_ms_median " + Fixed(Quantile(thinkMs, 0.5), 1) + " think_ms_p95 " +
+                 Fixed(Quantile(thinkMs, 0.95), 1) + " cpu_ms_median " + Fixed(Quantile(cpuMs, 0.5), 1) +
+                 " cpu_ms_p95 " + Fixed(Quantile(cpuMs, 0.95), 1) + " sims_per_cpu_s " +
+                 Fixed(totalCpuMs > 0 ? 1000.0 * static_cast<double>(simulations) / totalCpuMs : 0.0, 1) +
+                 "\n";
     }
     return lines;
 }

@@ -48,10 +48,10 @@ ArenaMatch PlayArenaMatch(const std::shared_ptr<const BodyShapes>& shapes, const
 std::string ArenaMatchLine(const ArenaMatch& match);
 /// Per policy, one line each: "policy <A|B> <name> wins <w> of <N> win_rate <r> wilson95 <lo> <hi>
 /// hit_share <h> pass_share <p> shots_median <s> decisions <n> think_ms_median <m> think_ms_p95 <q>
-/// cpu_ms_median <c> sims_per_cpu_s <s>": the win rate with its 95 % Wilson interval, the shares
-/// of its shots that brought a stone of the other side down and that were passes, the median of
-/// shots per match (both sides'), its think times (wall) and processor time per decision, and the
-/// shots its searches simulated per second of processor time (all threads).
+/// cpu_ms_median <c> cpu_ms_p95 <d> sims_per_cpu_s <s>": the win rate with its 95 % Wilson interval, the
+/// shares of its shots that brought a stone of the other side down and that were passes, the median of shots
+/// per match (both sides'), its think times (wall) and processor times per decision, and the shots its
+/// searches simulated per second of processor time (all threads).
 std::string ArenaPolicyLines(const ArenaOptions& options, const std::vector<ArenaMatch>& matches);
 /// "arena matches <N> a_wins <x> b_wins <y> unfinished <u> think_ms_median <m> think_ms_p95 <q>",
 /// the think times over every decision of both policies.

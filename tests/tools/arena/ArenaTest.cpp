@@ -97,10 +97,12 @@ TEST(ArenaTest, CommandPrintsTheSameMatchesForTheSameSeed) {
         << first;
     for (const char* policy : {"A cpu:easy", "B random"})
         EXPECT_TRUE(std::regex_search(
-            first, std::regex(std::string(R"(\npolicy )") + policy +
-                              R"( wins \d of 2 win_rate [0-9.]+ wilson95 [0-9.]+ [0-9.]+ hit_share [0-9.]+ )"
-                              R"(pass_share [0-9.]+ shots_median \d+ decisions \d+ think_ms_median [0-9.]+ )"
-                              R"(think_ms_p95 [0-9.]+ cpu_ms_median [0-9.]+ sims_per_cpu_s [0-9.]+\n)")))
+            first,
+            std::regex(
+                std::string(R"(\npolicy )") + policy +
+                R"( wins \d of 2 win_rate [0-9.]+ wilson95 [0-9.]+ [0-9.]+ hit_share [0-9.]+ )"
+                R"(pass_share [0-9.]+ shots_median \d+ decisions \d+ think_ms_median [0-9.]+ )"
+                R"(think_ms_p95 [0-9.]+ cpu_ms_median [0-9.]+ cpu_ms_p95 [0-9.]+ sims_per_cpu_s [0-9.]+\n)")))
             << policy << " in\n"
             << first;
     EXPECT_TRUE(std::regex_search(
