@@ -1,8 +1,12 @@
 #pragma once
 // The computer player: from a resting board it searches for the shot of the side to play that
-// does the most good, playing candidate shots on matches of its own, then plays it with a hand as
-// steady as its level. Deterministic: the same snapshot and seed give the same decision on any
-// machine and with one or two threads.
+// does the most good. It screens many candidate shots on a cheap model of the board (ShotScreen),
+// plays the most promising few exactly to rest on matches of its own (SimulatePlan), and takes
+// the best of those, a shot that moves nothing only when everything else is clearly worse. Hard
+// and expert draw their hand's error before the evaluation, so the shot evaluated is the shot
+// played; easy and normal miss like people: their hand errs after the choice, more for strong
+// and long shots, and now and then they misjudge which shot is best. Deterministic: the same
+// snapshot and seed give the same decision on any machine and with one or two threads.
 #include "ai/ComputerLevel.h"
 #include "ai/ShotPlan.h"
 
@@ -14,6 +18,7 @@ struct ComputerDecision {
     ShotPlan plan;         ///< the shot as the game's controls play it, execution noise included
     ShotOutcome predicted; ///< what plan does on the board (exact: the same physics, the same start)
     int simulations = 0;   ///< shots simulated to decide, the last one for `predicted` included
+    int exact = 0;         ///< of simulations, those played exactly to rest on the match core
 };
 
 class ComputerPlayer {

@@ -24,16 +24,6 @@ constexpr float kSinkDepth = 1.0f;
 constexpr int kFootingDirections = 16;
 constexpr float kFootingStep = 0.5f;
 
-bool OnTiles(const Match& match, float x, float z) {
-    for (int tile = 0; tile < kBoardTiles; ++tile) {
-        const NxVec3 centre = match.Position(kFirstTile + tile);
-        if (centre.y > BoardBodies()[kFirstTile + tile].start.y - kTileDropped &&
-            std::abs(x - centre.x) <= kTileHalfWidth && std::abs(z - centre.z) <= kTileHalfWidth)
-            return true;
-    }
-    return false;
-}
-
 float Speed(const NxVec3& v) {
     return std::sqrt(v.dot(v));
 }
@@ -41,23 +31,26 @@ float Speed(const NxVec3& v) {
 /// True when every standing stone either moves slower than the rest speed or has sunk below the
 /// tiles' tops beside them, on its way down.
 bool StandingStonesSettled(const Match& match) {
+    const BoardTiles tiles(match);
     for (const Side side : {Side::Red, Side::Blue})
         for (int stone = 0; stone < kStonesPerSide; ++stone) {
             const int body = StoneBody(side, stone);
             const NxActor* actor = match.Actor(body);
-            if (!actor || match.IsDown(side, stone))
-                continue;
-            const NxVec3 position = match.Position(body);
-            const bool sinking = position.y < BoardBodies()[body].start.y - kSinkDepth &&
-                                 !OnTiles(match, position.x, position.z);
-            if (!sinking && (Speed(actor->getLinearVelocity()) >= Match::kRestSpeed ||
-                             Speed(actor->getAngularVelocity()) >= Match::kRestSpeed))
+            if (actor && !match.IsDown(side, stone) &&
+                !StoneSettled(tiles, body, match.Position(body), *actor))
                 return false;
         }
     return true;
 }
 
 } // namespace
+
+bool StoneSettled(const BoardTiles& tiles, int body, const NxVec3& position, const NxActor& actor) {
+    const bool sinking =
+        position.y < BoardBodies()[body].start.y - kSinkDepth && !tiles.Carry(position.x, position.z);
+    return sinking || (Speed(actor.getLinearVelocity()) < Match::kRestSpeed &&
+                       Speed(actor.getAngularVelocity()) < Match::kRestSpeed);
+}
 
 float GaugeAfterCharging(int ticks) {
     float gauge = kGaugeStart;
@@ -72,7 +65,32 @@ NxVec3 AimEye(const NxVec3& stonePosition, float yaw, float elevation) {
     return stonePosition - along * kAimDistance;
 }
 
-float StoneFooting(const Match& match, const NxVec3& stonePosition) {
+BoardTiles::BoardTiles(const std::array<D3DXMATRIX, kBodyCount>& poses) {
+    for (int tile = 0; tile < kBoardTiles; ++tile) {
+        const D3DXMATRIX& pose = poses[static_cast<std::size_t>(kFirstTile + tile)];
+        if (pose._42 > BoardBodies()[kFirstTile + tile].start.y - kTileDropped)
+            centres[static_cast<std::size_t>(count++)] = {pose._41, pose._42, pose._43};
+    }
+}
+
+BoardTiles::BoardTiles(const Match& match) {
+    for (int tile = 0; tile < kBoardTiles; ++tile) {
+        const NxVec3 centre = match.Position(kFirstTile + tile);
+        if (centre.y > BoardBodies()[kFirstTile + tile].start.y - kTileDropped)
+            centres[static_cast<std::size_t>(count++)] = centre;
+    }
+}
+
+bool BoardTiles::Carry(float x, float z) const {
+    for (int tile = 0; tile < count; ++tile) {
+        const NxVec3& centre = centres[static_cast<std::size_t>(tile)];
+        if (std::abs(x - centre.x) <= kTileHalfWidth && std::abs(z - centre.z) <= kTileHalfWidth)
+            return true;
+    }
+    return false;
+}
+
+float BoardTiles::Footing(const NxVec3& stonePosition) const {
     constexpr float kTwoPi = 6.2831853f;
     float footing = kFootingCap;
     for (int direction = 0; direction < kFootingDirections; ++direction) {
@@ -80,12 +98,48 @@ float StoneFooting(const Match& match, const NxVec3& stonePosition) {
         const float dx = std::cos(angle);
         const float dz = std::sin(angle);
         for (float d = 0.0f; d < footing; d += kFootingStep)
-            if (!OnTiles(match, stonePosition.x + d * dx, stonePosition.z + d * dz)) {
+            if (!Carry(stonePosition.x + d * dx, stonePosition.z + d * dz)) {
                 footing = d;
                 break;
             }
     }
     return footing;
+}
+
+float StoneFooting(const Match& match, const NxVec3& stonePosition) {
+    return BoardTiles(match).Footing(stonePosition);
+}
+
+void ReadStones(const BoardTiles& tiles, const std::array<StoneState, 2 * kStonesPerSide>& stones,
+                bool lookAhead, ShotOutcome& outcome) {
+    std::array<bool, 2 * kStonesPerSide> staying{};
+    for (int body = 0; body < 2 * kStonesPerSide; ++body) {
+        const StoneState& stone = stones[static_cast<std::size_t>(body)];
+        if (!stone.standing)
+            continue;
+        const auto s = static_cast<std::size_t>(body < kStonesPerSide ? Side::Red : Side::Blue);
+        const float footing = tiles.Footing(stone.position);
+        outcome.footing[s] += footing;
+        const NxVec3 ahead = lookAhead ? stone.position + stone.velocity * kGlanceLookAhead : stone.position;
+        const bool flying = lookAhead && stone.position.y > BoardBodies()[body].start.y + kFlightHeight;
+        const bool falling = footing == 0.0f || !tiles.Carry(ahead.x, ahead.z) || flying;
+        outcome.falling[s] += falling ? 1 : 0;
+        outcome.teetering[s] += !falling && footing < kTeeterFooting ? 1 : 0;
+        staying[static_cast<std::size_t>(body)] = !falling;
+    }
+    for (int body = 0; body < 2 * kStonesPerSide; ++body) {
+        const int first = body < kStonesPerSide ? 0 : kStonesPerSide;
+        for (int other = first; other < first + kStonesPerSide; ++other) {
+            const NxVec3 apart = stones[static_cast<std::size_t>(body)].position -
+                                 stones[static_cast<std::size_t>(other)].position;
+            if (other != body && staying[static_cast<std::size_t>(body)] &&
+                staying[static_cast<std::size_t>(other)] &&
+                apart.dot(apart) < kHuddleDistance * kHuddleDistance) {
+                ++outcome.huddled[body < kStonesPerSide ? 0 : 1];
+                break;
+            }
+        }
+    }
 }
 
 ShotOutcome SimulatePlan(std::shared_ptr<const BodyShapes> shapes, const MatchSnapshot& snapshot,
@@ -105,23 +159,22 @@ ShotOutcome SimulatePlan(std::shared_ptr<const BodyShapes> shapes, const MatchSn
         }
     outcome.rested = match.AtRest();
     outcome.winner = match.GetWinner();
-    for (const Side side : {Side::Red, Side::Blue}) {
-        const auto s = static_cast<std::size_t>(side);
-        outcome.down[s] = match.DownCount(side);
-        for (int stone = 0; stone < kStonesPerSide; ++stone)
-            if (!match.IsDown(side, stone)) {
-                const NxVec3 position = match.Position(StoneBody(side, stone));
-                const float footing = StoneFooting(match, position);
-                outcome.footing[s] += footing;
-                const NxVec3 ahead =
-                    quick ? position +
-                                match.Actor(StoneBody(side, stone))->getLinearVelocity() * kGlanceLookAhead
-                          : position;
-                const bool flying =
-                    quick && position.y > BoardBodies()[StoneBody(side, stone)].start.y + kFlightHeight;
-                outcome.falling[s] += footing == 0.0f || !OnTiles(match, ahead.x, ahead.z) || flying ? 1 : 0;
-            }
-    }
+    std::array<StoneState, 2 * kStonesPerSide> stones;
+    for (const Side side : {Side::Red, Side::Blue})
+        for (int stone = 0; stone < kStonesPerSide; ++stone) {
+            const int body = StoneBody(side, stone);
+            StoneState& state = stones[static_cast<std::size_t>(body)];
+            state.standing = !match.IsDown(side, stone);
+            state.position = match.Position(body);
+            if (state.standing)
+                state.velocity = match.Actor(body)->getLinearVelocity();
+            const D3DXMATRIX& rested = snapshot.poses[static_cast<std::size_t>(body)];
+            const NxVec3 moved = state.position - NxVec3{rested._41, rested._42, rested._43};
+            outcome.travel = std::max(outcome.travel, std::sqrt(moved.dot(moved)));
+        }
+    for (const Side side : {Side::Red, Side::Blue})
+        outcome.down[static_cast<std::size_t>(side)] = match.DownCount(side);
+    ReadStones(BoardTiles(match), stones, quick, outcome);
     outcome.bodyHash = match.BodyHash();
     return outcome;
 }

@@ -46,6 +46,11 @@ struct ShotOutcome {
     std::uint32_t ticks = 0;        ///< ticks from the release until the board rested
     bool rested = false;            ///< false when kOutcomeTickCap ran out first
     std::uint64_t bodyHash = 0;     ///< Match::BodyHash of the board then
+    float travel = 0;               ///< farthest any stone moved from where it rested, scene units
+    std::array<int, 2> teetering{}; ///< by Side: standing stones not falling with footing below
+                                    ///< kTeeterFooting, for the next shot to push off
+    std::array<int, 2> huddled{};   ///< by Side: standing stones not falling within kHuddleDistance
+                                    ///< of another such stone of their side: one shot takes both
     bool operator==(const ShotOutcome&) const = default;
 };
 
@@ -59,6 +64,41 @@ NxVec3 AimEye(const NxVec3& stonePosition, float yaw, float elevation);
 float StoneFooting(const Match& match, const NxVec3& stonePosition);
 /// Footing counted per stone at most this (scene units).
 constexpr float kFootingCap = 8.0f;
+/// A standing stone with less footing than this (scene units) teeters on the edge.
+constexpr float kTeeterFooting = 3.0f;
+/// Two stones of a side closer than this (scene units, between their frames) huddle.
+constexpr float kHuddleDistance = 12.0f;
+
+/// The board's tiles that still carry stones, where a set of poses (board order) places them.
+class BoardTiles {
+public:
+    explicit BoardTiles(const std::array<D3DXMATRIX, kBodyCount>& poses);
+    explicit BoardTiles(const Match& match);
+    /// True over a carrying tile (or the seam between two).
+    bool Carry(float x, float z) const;
+    /// StoneFooting on these tiles.
+    float Footing(const NxVec3& stonePosition) const;
+
+private:
+    std::array<NxVec3, kBoardTiles> centres{};
+    int count = 0;
+};
+
+/// True when the stone body (board order) at position moves slower than Match::kRestSpeed, or has
+/// sunk below the tiles' tops beside them, on its way down.
+bool StoneSettled(const BoardTiles& tiles, int body, const NxVec3& position, const NxActor& actor);
+
+/// Where a stone is at the end of a simulated shot, and how it moves.
+struct StoneState {
+    bool standing = false; ///< not down
+    NxVec3 position{};     ///< its frame's position, scene units
+    NxVec3 velocity{};     ///< of its centre of mass, scene units per second
+};
+/// Fills outcome's falling, footing, teetering and huddled from the stones (board order) on tiles; with
+/// lookAhead, a stone also counts as falling when it is in flight or its velocity carries it off the tiles
+/// within kGlanceLookAhead.
+void ReadStones(const BoardTiles& tiles, const std::array<StoneState, 2 * kStonesPerSide>& stones,
+                bool lookAhead, ShotOutcome& outcome);
 
 /// Carries plan out (CarryOutPlan) on a match of its own built from snapshot (a resting board)
 /// and plays on until end; until the board rests it is exactly what the same plan does on the

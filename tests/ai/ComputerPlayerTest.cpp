@@ -1,20 +1,11 @@
-// The computer player: deterministic decisions, exact predictions, and shots that do good.
+// The computer player: deterministic decisions, exact predictions, shots that do good and are
+// never idle, and hands that err like people's.
 #include "ai/ComputerPlayer.h"
-#include "../match/MatchFixture.h"
-
-namespace {
-
-MatchSnapshot RestingStart() {
-    Match match(MediaShapes());
-    TickUntilRest(match);
-    return match.Snapshot();
-}
-
-} // namespace
+#include "AiFixture.h"
 
 TEST(ComputerPlayerTest, DecidesTheSameAcrossRunsAndThreadCounts) {
     const MatchSnapshot start = RestingStart();
-    for (const ComputerLevel level : {ComputerLevel::Normal, ComputerLevel::Random}) {
+    for (const ComputerLevel level : {ComputerLevel::Normal, ComputerLevel::Hard, ComputerLevel::Random}) {
         const ComputerDecision twoThreads = ComputerPlayer(MediaShapes(), level, 42, 2).Decide(start);
         const ComputerDecision again = ComputerPlayer(MediaShapes(), level, 42, 2).Decide(start);
         const ComputerDecision oneThread = ComputerPlayer(MediaShapes(), level, 42, 1).Decide(start);
@@ -36,7 +27,8 @@ TEST(ComputerPlayerTest, AnotherSeedOrTickDecidesOtherwise) {
 }
 
 TEST(ComputerPlayerTest, PlansAShotTheMatchTakesAndPredictsItsOutcomeExactly) {
-    for (const ComputerLevel level : {ComputerLevel::Easy, ComputerLevel::Hard, ComputerLevel::Random}) {
+    for (const ComputerLevel level :
+         {ComputerLevel::Easy, ComputerLevel::Hard, ComputerLevel::Random, ComputerLevel::LegacyHard}) {
         Match match(MediaShapes());
         TickUntilRest(match);
         // BLUE answers a first RED shot, on a board that is no longer the start.
@@ -59,10 +51,38 @@ TEST(ComputerPlayerTest, TheSearchingLevelsSpendTheirBudgetInOrder) {
     const MatchSnapshot start = RestingStart();
     const int easy = ComputerPlayer(MediaShapes(), ComputerLevel::Easy, 3).Decide(start).simulations;
     const int normal = ComputerPlayer(MediaShapes(), ComputerLevel::Normal, 3).Decide(start).simulations;
-    const int hard = ComputerPlayer(MediaShapes(), ComputerLevel::Hard, 3).Decide(start).simulations;
+    const ComputerDecision hardDecision = ComputerPlayer(MediaShapes(), ComputerLevel::Hard, 3).Decide(start);
+    const int hard = hardDecision.simulations;
     EXPECT_EQ(ComputerPlayer(MediaShapes(), ComputerLevel::Random, 3).Decide(start).simulations, 1);
     EXPECT_LT(easy, normal);
     EXPECT_LT(normal, hard);
+    EXPECT_GE(hardDecision.exact, 2) << "the finalists are played to rest";
+    EXPECT_LT(hardDecision.exact * 10, hardDecision.simulations) << "most candidates are only screened";
+}
+
+TEST(ComputerPlayerTest, TheSearchingLevelsNeverPassOnAFullBoard) {
+    // A flick that moves no stone is the easy way out of a crowded board; every level moves one.
+    const MatchSnapshot start = RestingStart();
+    for (const ComputerLevel level : {ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard})
+        for (std::uint64_t seed = 1; seed <= 2; ++seed) {
+            const ComputerDecision decision = ComputerPlayer(MediaShapes(), level, seed).Decide(start);
+            EXPECT_GE(decision.predicted.travel, 1.0f) << ComputerPolicyName(level) << " seed " << seed;
+        }
+}
+
+TEST(ComputerPlayerTest, EasyMissesWhereHardHits) {
+    // From the start both sides' stones are in reach of a lob; hard plays what it found, easy's
+    // hand and judgement err.
+    const MatchSnapshot start = RestingStart();
+    int hits[2] = {0, 0};
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+        hits[0] +=
+            ComputerPlayer(MediaShapes(), ComputerLevel::Easy, seed).Decide(start).predicted.down[1] > 0;
+        hits[1] +=
+            ComputerPlayer(MediaShapes(), ComputerLevel::Hard, seed).Decide(start).predicted.down[1] > 0;
+    }
+    EXPECT_LT(hits[0], hits[1]);
+    EXPECT_GE(hits[1], 3);
 }
 
 TEST(ComputerPlayerTest, HardLosesFewerStonesThanRandomFromTheStart) {

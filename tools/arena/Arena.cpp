@@ -56,15 +56,26 @@ ArenaMatch PlayArenaMatch(const std::shared_ptr<const BodyShapes>& shapes, const
         const int policy = aToPlay ? 0 : 1;
         const std::clock_t cpuStart = std::clock();
         const auto start = std::chrono::steady_clock::now();
-        const ComputerDecision decision = (aToPlay ? a : b).Decide(match.Snapshot());
+        const MatchSnapshot before = match.Snapshot();
+        const ComputerDecision decision = (aToPlay ? a : b).Decide(before);
         const std::chrono::duration<double, std::milli> thought = std::chrono::steady_clock::now() - start;
         result.thinkMs[policy].push_back(thought.count());
         result.cpuMs[policy].push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) /
                                        CLOCKS_PER_SEC);
         result.simulations[policy] += decision.simulations;
+        const Side them = match.SideToPlay() == Side::Red ? Side::Blue : Side::Red;
+        const int theirsDown = match.DownCount(them);
         CarryOutPlan(match, decision.plan);
         ++result.shots;
         TickUntilRest(match);
+        result.hits[policy] += match.DownCount(them) > theirsDown ? 1 : 0;
+        float travel = 0;
+        for (int body = 0; body < 2 * kStonesPerSide; ++body) {
+            const D3DXMATRIX& rested = before.poses[static_cast<std::size_t>(body)];
+            const NxVec3 moved = match.Position(body) - NxVec3{rested._41, rested._42, rested._43};
+            travel = std::max(travel, std::sqrt(moved.dot(moved)));
+        }
+        result.passes[policy] += travel < kPassTravel ? 1 : 0;
     }
     result.winner = match.GetWinner();
     result.ticks = match.Ticks();
@@ -77,32 +88,62 @@ std::string ArenaMatchLine(const ArenaMatch& match) {
     const char* winner = match.winner == Winner::Red ? "RED" : match.winner == Winner::Blue ? "BLUE" : "none";
     return "match " + std::to_string(match.index) + " red " + (match.aIsRed ? "A" : "B") + " blue " +
            (match.aIsRed ? "B" : "A") + " winner " + winner + " shots " + std::to_string(match.shots) +
-           " ticks " + std::to_string(match.ticks) + " think_ms " + Fixed(Quantile(thinkMs, 0.5), 1);
+           " ticks " + std::to_string(match.ticks) + " think_ms " + Fixed(Quantile(thinkMs, 0.5), 1) +
+           " hits " + std::to_string(match.hits[0]) + " " + std::to_string(match.hits[1]) + " passes " +
+           std::to_string(match.passes[0]) + " " + std::to_string(match.passes[1]);
 }
 
 std::string ArenaPolicyLines(const ArenaOptions& options, const std::vector<ArenaMatch>& matches) {
     std::string lines;
+    std::vector<double> shots;
+    for (const ArenaMatch& match : matches)
+        shots.push_back(match.shots);
     for (int policy = 0; policy < 2; ++policy) {
         std::vector<double> thinkMs;
         std::vector<double> cpuMs;
         long simulations = 0;
+        int wins = 0;
+        int hits = 0;
+        int passes = 0;
         for (const ArenaMatch& match : matches) {
             thinkMs.insert(thinkMs.end(), match.thinkMs[policy].begin(), match.thinkMs[policy].end());
             cpuMs.insert(cpuMs.end(), match.cpuMs[policy].begin(), match.cpuMs[policy].end());
             simulations += match.simulations[policy];
+            wins += match.WinningPolicy() == policy ? 1 : 0;
+            hits += match.hits[policy];
+            passes += match.passes[policy];
         }
         double totalCpuMs = 0;
         for (double ms : cpuMs)
             totalCpuMs += ms;
+        const auto played = static_cast<double>(std::max<std::size_t>(thinkMs.size(), 1));
+        const int count = static_cast<int>(matches.size());
+        const std::array<double, 2> interval = WilsonInterval(wins, count);
         lines += std::string("policy ") + (policy == 0 ? "A " : "B ") +
-                 ComputerPolicyName(policy == 0 ? options.a : options.b) + " decisions " +
-                 std::to_string(thinkMs.size()) + " think_ms_median " + Fixed(Quantile(thinkMs, 0.5), 1) +
-                 " think_ms_p95 " + Fixed(Quantile(thinkMs, 0.95), 1) + " cpu_ms_median " +
-                 Fixed(Quantile(cpuMs, 0.5), 1) + " sims_per_cpu_s " +
+                 ComputerPolicyName(policy == 0 ? options.a : options.b) + " wins " + std::to_string(wins) +
+                 " of " + std::to_string(count) + " win_rate " +
+                 Fixed(count > 0 ? static_cast<double>(wins) / count : 0.0, 3) + " wilson95 " +
+                 Fixed(interval[0], 3) + " " + Fixed(interval[1], 3) + " hit_share " +
+                 Fixed(hits / played, 3) + " pass_share " + Fixed(passes / played, 3) + " shots_median " +
+                 Fixed(Quantile(shots, 0.5), 0) + " decisions " + std::to_string(thinkMs.size()) +
+                 " think_ms_median " + Fixed(Quantile(thinkMs, 0.5), 1) + " think_ms_p95 " +
+                 Fixed(Quantile(thinkMs, 0.95), 1) + " cpu_ms_median " + Fixed(Quantile(cpuMs, 0.5), 1) +
+                 " cpu_ms_p95 " + Fixed(Quantile(cpuMs, 0.95), 1) + " sims_per_cpu_s " +
                  Fixed(totalCpuMs > 0 ? 1000.0 * static_cast<double>(simulations) / totalCpuMs : 0.0, 1) +
                  "\n";
     }
     return lines;
+}
+
+std::array<double, 2> WilsonInterval(int wins, int trials) {
+    if (trials <= 0)
+        return {0.0, 1.0};
+    constexpr double z = 1.959964;
+    const double n = trials;
+    const double p = wins / n;
+    const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+    const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / (1 + z * z / n);
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
 std::string ArenaSummaryLine(const std::vector<ArenaMatch>& matches) {

@@ -1,6 +1,6 @@
-// olmadra-arena A B --matches N [--seed S]: plays N matches between two computer policies on the
-// match core (no window, device or sound), sides swapped every match; one line per match, the
-// think times per policy, then the summary line.
+// olmadra-arena A B --matches N [--seed S] [--first K]: plays N matches (indices K, K+1, ..) between two
+// computer policies on the match core (no window, device or sound), sides swapped every match; one line per
+// match, the think times per policy, then the summary line.
 #include "tools/arena/Arena.h"
 
 #include <CLI/CLI.hpp>
@@ -13,9 +13,10 @@
 namespace {
 
 ComputerLevel PolicyOption(const std::string& name) {
-    const std::optional<ComputerLevel> level = ParseComputerPolicy(name);
+    const std::optional<ComputerLevel> level = ParseArenaPolicy(name);
     if (!level)
-        throw CLI::ValidationError("a policy is cpu:easy, cpu:normal, cpu:hard or random, not " + name);
+        throw CLI::ValidationError(
+            "a policy is cpu:easy, cpu:normal, cpu:hard, cpu:expert, legacy:hard or random, not " + name);
     return *level;
 }
 
@@ -27,12 +28,18 @@ int main(int argc, char** argv) {
     std::string a;
     std::string b;
     std::string media = OLMADRA_MEDIA_DIR;
-    app.add_option("A", a, "policy A: cpu:easy, cpu:normal, cpu:hard or random (RED in even matches)")
+    app.add_option("A", a,
+                   "policy A: cpu:easy, cpu:normal, cpu:hard, cpu:expert, legacy:hard or random (RED in even "
+                   "matches)")
         ->required();
     app.add_option("B", b, "policy B, the other side")->required();
     app.add_option("--matches", options.matches, "matches to play")
         ->check(CLI::PositiveNumber)
         ->option_text("N");
+    int first = 0;
+    app.add_option("--first", first, "index of the first match (to split a long arena over processes)")
+        ->check(CLI::NonNegativeNumber)
+        ->option_text("K");
     app.add_option("--seed", options.seed, "seeds every player of every match")->option_text("S");
     app.add_option("--shots", options.shotLimit, "a match with no winner after this many shots is unfinished")
         ->check(CLI::PositiveNumber)
@@ -60,7 +67,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < options.matches; ++i) {
         if (progress)
             std::fprintf(stderr, "\rplaying match %d of %d ", i + 1, options.matches);
-        matches.push_back(PlayArenaMatch(shapes, options, i));
+        matches.push_back(PlayArenaMatch(shapes, options, first + i));
         std::cout << ArenaMatchLine(matches.back()) << std::endl;
     }
     if (progress)

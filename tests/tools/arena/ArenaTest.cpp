@@ -40,6 +40,12 @@ TEST(ArenaTest, HardBeatsRandomOnEitherSide) {
         EXPECT_EQ(match.aIsRed, index == 0);
         EXPECT_EQ(match.WinningPolicy(), 0) << "match " << index << " after " << match.shots << " shots";
         EXPECT_EQ(match.thinkMs[0].size() + match.thinkMs[1].size(), static_cast<std::size_t>(match.shots));
+        // Every shot is a hit, a pass or neither; hard moves a stone with every shot.
+        for (int policy = 0; policy < 2; ++policy)
+            EXPECT_LE(match.hits[policy] + match.passes[policy],
+                      static_cast<int>(match.thinkMs[policy].size()));
+        EXPECT_GE(match.hits[0], 1);
+        EXPECT_EQ(match.passes[0], 0);
     }
 }
 
@@ -53,6 +59,19 @@ TEST(ArenaTest, AMatchWithoutAWinnerAtTheShotLimitIsUnfinished) {
     EXPECT_EQ(match.shots, 2);
     EXPECT_EQ(match.WinningPolicy(), -1);
     EXPECT_NE(ArenaSummaryLine({match}).find("a_wins 0 b_wins 0 unfinished 1 "), std::string::npos);
+}
+
+TEST(ArenaTest, WilsonIntervalHoldsTheRateAndNarrowsWithTrials) {
+    const struct {
+        int wins, trials;
+        double low, high;
+    } cases[] = {{0, 0, 0.0, 1.0},        {0, 10, 0.0, 0.2775},      {10, 10, 0.7225, 1.0},
+                 {5, 10, 0.2366, 0.7634}, {90, 100, 0.8256, 0.9448}, {50, 100, 0.4038, 0.5962}};
+    for (const auto& c : cases) {
+        const std::array<double, 2> interval = WilsonInterval(c.wins, c.trials);
+        EXPECT_NEAR(interval[0], c.low, 1e-3) << c.wins << " of " << c.trials;
+        EXPECT_NEAR(interval[1], c.high, 1e-3) << c.wins << " of " << c.trials;
+    }
 }
 
 TEST(ArenaTest, QuantileIsTheNearestRank) {
@@ -71,9 +90,21 @@ TEST(ArenaTest, CommandPrintsTheSameMatchesForTheSameSeed) {
     EXPECT_EQ(WithoutThinkTimes(first), WithoutThinkTimes(second));
     EXPECT_TRUE(std::regex_search(
         first,
-        std::regex(R"(^match 0 red A blue B winner (RED|BLUE|none) shots \d+ ticks \d+ think_ms [0-9.]+\n)"
-                   R"(match 1 red B blue A winner (RED|BLUE|none) shots \d+ ticks \d+ think_ms [0-9.]+\n)")))
+        std::regex(R"(^match 0 red A blue B winner (RED|BLUE|none) shots \d+ ticks \d+ think_ms [0-9.]+ )"
+                   R"(hits \d+ \d+ passes \d+ \d+\n)"
+                   R"(match 1 red B blue A winner (RED|BLUE|none) shots \d+ ticks \d+ think_ms [0-9.]+ )"
+                   R"(hits \d+ \d+ passes \d+ \d+\n)")))
         << first;
+    for (const char* policy : {"A cpu:easy", "B random"})
+        EXPECT_TRUE(std::regex_search(
+            first,
+            std::regex(
+                std::string(R"(\npolicy )") + policy +
+                R"( wins \d of 2 win_rate [0-9.]+ wilson95 [0-9.]+ [0-9.]+ hit_share [0-9.]+ )"
+                R"(pass_share [0-9.]+ shots_median \d+ decisions \d+ think_ms_median [0-9.]+ )"
+                R"(think_ms_p95 [0-9.]+ cpu_ms_median [0-9.]+ cpu_ms_p95 [0-9.]+ sims_per_cpu_s [0-9.]+\n)")))
+            << policy << " in\n"
+            << first;
     EXPECT_TRUE(std::regex_search(
         first, std::regex(R"(\narena matches 2 a_wins \d b_wins \d unfinished \d think_ms_median [0-9.]+ )"
                           R"(think_ms_p95 [0-9.]+\n$)")))
@@ -88,9 +119,11 @@ TEST(ArenaTest, CommandNeedsNoWindowGraphicsOrSoundLibrary) {
 }
 
 TEST(ArenaTest, CommandRefusesAnUnknownPolicy) {
-    const std::string command = std::string(OLMADRA_ARENA) + " cpu:expert random 2>&1; echo status $?";
+    const std::string command = std::string(OLMADRA_ARENA) + " cpu:master random 2>&1; echo status $?";
     const std::string output = Output(command);
-    EXPECT_NE(output.find("cpu:easy, cpu:normal, cpu:hard or random, not cpu:expert"), std::string::npos)
+    EXPECT_NE(
+        output.find("cpu:easy, cpu:normal, cpu:hard, cpu:expert, legacy:hard or random, not cpu:master"),
+        std::string::npos)
         << output;
     EXPECT_EQ(output.find("status 0"), std::string::npos) << output;
 }
