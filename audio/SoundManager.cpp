@@ -75,24 +75,26 @@ void ReportUnreadable(const char* kind, const std::string& path, const char* con
 constexpr const char* kNoMusic = "no music plays";
 constexpr const char* kSilentEffect = "the effect stays silent";
 
+/// Loads and frees every file of a table, naming each one that cannot be loaded.
+template <typename Entry, std::size_t N, typename Load, typename Free>
+void CheckFiles(const Entry (&table)[N], Load load, Free free, const char* kind, const char* consequence) {
+    for (const Entry& entry : table) {
+        const std::string path = SoundPath(entry.file);
+        if (auto* sound = load(path.c_str()))
+            free(sound);
+        else
+            ReportUnreadable(kind, path, consequence);
+    }
+}
+
 /// Loads every sound of the tables once, so that a broken file is named when the device opens,
 /// not only when (or if) the game first plays it. Music files are opened as streams (their
 /// headers), effects are decoded whole (they are short).
 void CheckSoundFiles() {
-    for (const MusicEntry& entry : kMusicTable) {
-        const std::string path = SoundPath(entry.file);
-        if (Mix_Music* music = Mix_LoadMUS(path.c_str()))
-            Mix_FreeMusic(music);
-        else
-            ReportUnreadable("music", path, kNoMusic);
-    }
-    for (const EffectEntry& entry : kEffectTable) {
-        const std::string path = SoundPath(entry.file);
-        if (Mix_Chunk* chunk = Mix_LoadWAV(path.c_str()))
-            Mix_FreeChunk(chunk);
-        else
-            ReportUnreadable("sound", path, kSilentEffect);
-    }
+    CheckFiles(kMusicTable, Mix_LoadMUS, Mix_FreeMusic, "music", kNoMusic);
+    CheckFiles(
+        kEffectTable, [](const char* path) { return Mix_LoadWAV(path); }, Mix_FreeChunk, "sound",
+        kSilentEffect);
 }
 
 /// Opens the shared audio device for one more manager. Returns false, after saying why on
