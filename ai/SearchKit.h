@@ -40,7 +40,7 @@ inline NxVec3 StonePosition(const MatchSnapshot& snapshot, Side side, int stone)
 inline std::vector<int> StandingStones(const MatchSnapshot& snapshot, Side side) {
     std::vector<int> standing;
     for (int stone = 0; stone < kStonesPerSide; ++stone)
-        if (!IsDownAt(StonePosition(snapshot, side, stone).y))
+        if (!StoneDown(snapshot, side, stone))
             standing.push_back(stone);
     return standing;
 }

@@ -178,7 +178,9 @@ ShotOutcome ScreenPlan(const BodyShapes& shapes, const MatchSnapshot& snapshot, 
         const auto index = static_cast<std::size_t>(body);
         StoneState& state = states[index];
         state.position = positionOf(body);
-        state.standing = stones[index] != nullptr && !IsDownAt(state.position.y);
+        // Once down, a stone stays down for the rules, wherever it lies.
+        const bool wasDown = (snapshot.downStones >> body & 1u) != 0;
+        state.standing = stones[index] != nullptr && !wasDown && !IsDownAt(state.position.y);
         if (state.standing)
             state.velocity = FromBullet(stones[index]->getLinearVelocity());
         const NxVec3 moved = state.position - Translation(snapshot.poses[index]);

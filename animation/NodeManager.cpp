@@ -116,9 +116,11 @@ Direct3DTexture* LoadTexture(Direct3DDevice* device, const std::string& path) {
     }
     Direct3DTexture* texture = nullptr;
     std::string message;
-    if (FAILED(CreateTextureFromFile(device, BaseName(path).c_str(), &texture, &message)) &&
-        g_pLog != nullptr) {
-        g_pLog->Log("%s: the material is drawn without this texture", message.c_str());
+    if (FAILED(CreateTextureFromFile(device, BaseName(path).c_str(), &texture, &message))) {
+        // Also on standard error: a program that shows no log window still names the file.
+        std::fprintf(stderr, "%s; the material is drawn without this texture\n", message.c_str());
+        if (g_pLog != nullptr)
+            g_pLog->Log("%s: the material is drawn without this texture", message.c_str());
     }
     return texture;
 }

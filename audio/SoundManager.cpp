@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -42,6 +44,59 @@ int g_deviceUsers = 0;
 /// Set when the process is ending: the device then stays open for the system to close.
 bool g_leaveDeviceToExit = false;
 
+/// The entry of table whose name equals name exactly (case-sensitive), or null.
+template <typename Entry, std::size_t N>
+const Entry* FindEntry(const Entry (&table)[N], const std::string& name) {
+    for (const Entry& entry : table) {
+        if (name == entry.name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+std::string SoundPath(const char* file) {
+    return std::string(kSoundDirectory) + file;
+}
+
+/// Files already reported as unreadable: each gets one line for the whole process.
+std::set<std::string>& Reported() {
+    static std::set<std::string> reported;
+    return reported;
+}
+
+/// Says on standard error, once per file, that the sound at path cannot be loaded and why.
+void ReportUnreadable(const char* kind, const std::string& path, const char* consequence) {
+    if (Reported().insert(path).second)
+        std::fprintf(stderr, "audio: cannot load %s %s (%s); %s\n", kind, path.c_str(), Mix_GetError(),
+                     consequence);
+}
+
+constexpr const char* kNoMusic = "no music plays";
+constexpr const char* kSilentEffect = "the effect stays silent";
+
+/// Loads and frees every file of a table, naming each one that cannot be loaded.
+template <typename Entry, std::size_t N, typename Load, typename Free>
+void CheckFiles(const Entry (&table)[N], Load load, Free free, const char* kind, const char* consequence) {
+    for (const Entry& entry : table) {
+        const std::string path = SoundPath(entry.file);
+        if (auto* sound = load(path.c_str()))
+            free(sound);
+        else
+            ReportUnreadable(kind, path, consequence);
+    }
+}
+
+/// Loads every sound of the tables once, so that a broken file is named when the device opens,
+/// not only when (or if) the game first plays it. Music files are opened as streams (their
+/// headers), effects are decoded whole (they are short).
+void CheckSoundFiles() {
+    CheckFiles(kMusicTable, Mix_LoadMUS, Mix_FreeMusic, "music", kNoMusic);
+    CheckFiles(
+        kEffectTable, [](const char* path) { return Mix_LoadWAV(path); }, Mix_FreeChunk, "sound",
+        kSilentEffect);
+}
+
 /// Opens the shared audio device for one more manager. Returns false, after saying why on
 /// standard error, when no device can be opened; the caller then stays silent.
 bool AcquireAudioDevice() {
@@ -66,6 +121,7 @@ bool AcquireAudioDevice() {
         Mix_AllocateChannels(SoundManager::EffectSlots);
     }
     ++g_deviceUsers;
+    CheckSoundFiles();
     return true;
 }
 
@@ -79,21 +135,6 @@ void ReleaseAudioDevice() {
     }
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-/// The entry of table whose name equals name exactly (case-sensitive), or null.
-template <typename Entry, std::size_t N>
-const Entry* FindEntry(const Entry (&table)[N], const std::string& name) {
-    for (const Entry& entry : table) {
-        if (name == entry.name) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
-std::string SoundPath(const char* file) {
-    return std::string(kSoundDirectory) + file;
 }
 
 } // namespace
@@ -144,8 +185,7 @@ void SoundManager::PlayMusic(const std::string& name) {
     const std::string path = SoundPath(entry->file);
     musicSegment = Mix_LoadMUS(path.c_str());
     if (musicSegment == nullptr) {
-        std::fprintf(stderr, "audio: cannot load music %s (%s); no music plays\n", path.c_str(),
-                     Mix_GetError());
+        ReportUnreadable("music", path, kNoMusic);
         return;
     }
     Mix_PlayMusic(musicSegment, -1);
@@ -177,8 +217,7 @@ void SoundManager::PlayEffect(const std::string& name) {
     const std::string path = SoundPath(entry->file);
     chunk = Mix_LoadWAV(path.c_str());
     if (chunk == nullptr) {
-        std::fprintf(stderr, "audio: cannot load sound %s (%s); the effect stays silent\n", path.c_str(),
-                     Mix_GetError());
+        ReportUnreadable("sound", path, kSilentEffect);
         return;
     }
     Mix_PlayChannel(currentEffect, chunk, 0);

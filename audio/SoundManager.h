@@ -11,7 +11,9 @@ struct Mix_Chunk;
 /// "sound/<file>" relative to the working directory. Effect durations are counted in calls to
 /// `UpdateEffects` (rendered frames), not in time. The audio device is opened by the first living
 /// `SoundManager` and closed with the last; without a usable device every operation keeps its
-/// bookkeeping and plays nothing. A missing or unreadable file plays nothing. Single-threaded.
+/// bookkeeping and plays nothing. A missing or unreadable file plays nothing; every sound file is
+/// tried when the device opens, and each one that cannot be loaded is named in one line on
+/// standard error, once for the process. Single-threaded.
 class SoundManager {
 public:
     /// Number of effect slots; slot i plays on mixer channel i.

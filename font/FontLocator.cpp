@@ -1,9 +1,14 @@
 #include "font/FontLocator.h"
 
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -95,6 +100,50 @@ void Describe(const FcPattern* match, FontFile* file) {
     }
 }
 
+/// Why FreeType cannot use the face (empty: it can): it must open it and load every glyph the
+/// game draws (printable ASCII), as every renderer of the game reads the same file. Damaged files
+/// that fontconfig still lists from its cache are refused here, with their name, rather than
+/// drawn as nothing or read out of bounds by a renderer that checks less.
+std::string FaceProblem(const FontFile& file) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return "FreeType cannot start";
+    std::string problem;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0 ||
+        FT_Set_Pixel_Sizes(face, 0, 16) != 0) {
+        problem = "FreeType cannot open it";
+    } else {
+        for (char c = ' '; c <= '~' && problem.empty(); ++c)
+            if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER) != 0)
+                problem = std::string("FreeType cannot draw its glyph '") + c + "'";
+    }
+    if (face != nullptr)
+        FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return problem;
+}
+
+/// FaceProblem, once per file and face for the process (any thread).
+std::string CheckedFaceProblem(const FontFile& file) {
+    static std::mutex lock;
+    static std::map<std::pair<std::string, int>, std::string> checked;
+    const std::lock_guard<std::mutex> guard(lock);
+    const auto key = std::make_pair(file.path, file.index);
+    const auto found = checked.find(key);
+    return found != checked.end() ? found->second : checked.emplace(key, FaceProblem(file)).first->second;
+}
+
+/// True for a readable face; false with *message naming the file otherwise.
+bool Readable(const FontFile& file, std::string* message) {
+    const std::string problem = CheckedFaceProblem(file);
+    if (problem.empty())
+        return true;
+    if (message != nullptr)
+        *message = "the font file " + file.path + " is damaged: " + problem + "; reinstall its package";
+    return false;
+}
+
 } // namespace
 
 bool LocateFont(const char* family, bool bold, bool italic, FontFile* file, std::string* message) {
@@ -109,7 +158,7 @@ bool LocateFont(const char* family, bool bold, bool italic, FontFile* file, std:
     Pattern match = request ? Match(request.get()) : nullptr;
     if (match && IsRequestedFamily(requested, request.get(), match.get())) {
         Describe(match.get(), file);
-        return true;
+        return Readable(*file, message);
     }
     Pattern fallbackRequest = Request("sans-serif", bold, italic);
     Pattern fallback = fallbackRequest ? Match(fallbackRequest.get()) : nullptr;
@@ -123,5 +172,5 @@ bool LocateFont(const char* family, bool bold, bool italic, FontFile* file, std:
     Describe(fallback.get(), file);
     std::fprintf(stderr, "typeface \"%s\" is not installed; drawing text with \"%s\" instead\n", requested,
                  file->family.c_str());
-    return true;
+    return Readable(*file, message);
 }

@@ -16,6 +16,7 @@ struct FontFile {
 /// Finds the file for `family` with the given weight and slant. A name that is installed, or that
 /// fontconfig maps onto an installed metric-compatible family ("Arial" onto "Liberation Sans"),
 /// is used as matched; any other name falls back to the best installed sans-serif face, and a
-/// line on standard error says so. False, with *message saying why, only when fontconfig finds
-/// no font file at all.
+/// line on standard error says so. False, with *message saying why, when fontconfig finds no font
+/// file at all, or when the file it finds is damaged (FreeType cannot open it or draw one of the
+/// printable ASCII glyphs; checked once per file).
 bool LocateFont(const char* family, bool bold, bool italic, FontFile* file, std::string* message);

@@ -1,8 +1,9 @@
 // The entry point: reads the command line and the played input file, checks the output paths,
 // builds the game, creates its window and device, runs the frame loop, writes the outputs and
-// prints the result line last. SIGINT and SIGTERM end the run as closing the window does: SDL turns
-// them into a quit request, which the window layer delivers as WM_CLOSE, so the loop ends normally
-// and the outputs are written here.
+// prints the result line last. SIGINT and SIGTERM end the run as closing the window does, whenever
+// they come: the launcher (launcher/Launcher.c) starts this program with both blocked, the window layer
+// takes them from the first line of main on and delivers them as WM_CLOSE once the window exists,
+// so the loop ends normally and the outputs are written here.
 //
 // Exit status: 0 after a run; 1 when the game cannot start or an output cannot be written; 2 for a
 // bad command line, input file or output path, before any window opens.
@@ -11,6 +12,7 @@
 #include "game/app/GameSession.h"
 #include "game/app/MediaFolder.h"
 #include "game/app/SettingsApplier.h"
+#include "platform/window/QuitSignals.h"
 #include "replay/InputScript.h"
 #include "settings/SettingsFile.h"
 
@@ -25,6 +27,7 @@ constexpr int kBadCommandLine = 2;
 } // namespace
 
 int main(int argc, char** argv) {
+    RouteQuitSignalsToWindows();
     GameOptions options;
     std::string message;
     if (!options.Parse(argc, argv, &message)) {

@@ -86,6 +86,7 @@ void Match::Tick(const TickInput& input) {
     if (input.selectStone >= 0 && input.selectStone < kStonesPerSide)
         state.selectedStone = input.selectStone;
     SyncPoses();
+    MarkDownStones();
     CheckWinner();
     if (scene)
         StepScene(*scene);
@@ -146,6 +147,7 @@ bool Match::Restart() {
             actor->setGlobalOrientation(upright);
     }
     state.winner = Winner::None;
+    state.downStones = 0;
     state.restTicks = 0;
     return true;
 }
@@ -153,6 +155,7 @@ bool Match::Restart() {
 void Match::ResetBodies() {
     Log(MatchEvent::Kind::Reset);
     Build(nullptr);
+    state.downStones = 0;
     state.restTicks = 0;
 }
 
@@ -162,8 +165,8 @@ NxVec3 Match::Position(int body) const {
 }
 
 bool Match::IsDown(Side side, int stone) const {
-    const int body = StoneBody(side, stone);
-    return actors[static_cast<std::size_t>(body)] == nullptr || IsDownAt(Pose(body)._42);
+    return actors[static_cast<std::size_t>(StoneBody(side, stone))] == nullptr ||
+           StoneDown(state, side, stone);
 }
 
 int Match::DownCount(Side side) const {
@@ -184,6 +187,13 @@ void Match::SyncPoses() {
         else
             D3DXMatrixTranslation(&state.poses[static_cast<std::size_t>(i)], BoardBodies()[i].start.x,
                                   BoardBodies()[i].start.y, BoardBodies()[i].start.z);
+}
+
+void Match::MarkDownStones() {
+    for (const Side side : {Side::Red, Side::Blue})
+        for (int stone = 0; stone < kStonesPerSide; ++stone)
+            if (IsDown(side, stone))
+                state.downStones |= static_cast<std::uint16_t>(1u << StoneBody(side, stone));
 }
 
 void Match::CheckWinner() {

@@ -68,10 +68,11 @@ public:
     /// gauge is out of range or its vector is not finite. From a board at rest the world is first
     /// settled again, so the shot plays exactly as in any match built from this board's snapshot.
     bool Fire(const Shot& shot);
-    /// After a win: every stone back upright at its start (velocities kept), no winner. False,
-    /// and nothing changes, while nobody has won.
+    /// After a win: every stone back upright at its start (velocities kept), none down, no winner.
+    /// False, and nothing changes, while nobody has won.
     bool Restart();
-    /// A new world with every body at its start position; the rules' state stays.
+    /// A new world with every body at its start position, no stone down; the rest of the rules'
+    /// state stays.
     void ResetBodies();
 
     // --- State ------------------------------------------------------------------------------
@@ -87,7 +88,9 @@ public:
     const D3DXMATRIX& Pose(int body) const { return state.poses[static_cast<std::size_t>(body)]; }
     /// Position of a body's frame at the last tick.
     NxVec3 Position(int body) const;
-    /// True when the stone's height is at most kDownHeight (or it has no actor).
+    /// True when the stone is down: its height has been at most kDownHeight at a tick since the
+    /// match started or restarted (a stone that comes back up stays down for the rules and the
+    /// counts), or it has no actor.
     bool IsDown(Side side, int stone) const;
     /// Stones of a side that are down.
     int DownCount(Side side) const;
@@ -119,6 +122,8 @@ private:
     /// Rebuilds the world still and asleep at its present poses, nothing carried over.
     void Settle();
     void SyncPoses();
+    /// Marks every stone that is down at the poses just synced as down for good.
+    void MarkDownStones();
     void CheckWinner();
     bool AllStill() const;
     void Log(MatchEvent::Kind kind, const TickInput& input = {}, const Shot& shot = {});

@@ -40,5 +40,12 @@ std::uint64_t MatchSnapshot::Hash() const {
     hash.Add(gauge);
     hash.Add(tick);
     hash.Add(restTicks);
+    hash.Add(static_cast<std::uint32_t>(downStones));
     return hash.Value();
+}
+
+bool StoneDown(const MatchSnapshot& snapshot, Side side, int stone) {
+    const int body = StoneBody(side, stone);
+    return (snapshot.downStones >> body & 1u) != 0 ||
+           IsDownAt(snapshot.poses[static_cast<std::size_t>(body)]._42);
 }

@@ -22,10 +22,14 @@ struct MatchSnapshot {
     float gauge = 0.01f;                          ///< shot power, 0.01 to 0.605
     std::uint32_t tick = 0;                       ///< ticks played
     std::uint32_t restTicks = 0;                  ///< ticks every body has been below the rest speed
+    std::uint16_t downStones = 0;                 ///< bit b: stone body b down since the (re)start
 
     /// FNV-1a over every field above, in order; equal snapshots hash equal.
     std::uint64_t Hash() const;
 };
+
+/// True for a stone of the snapshot that is down: it has been (downStones) or it is now (its pose).
+bool StoneDown(const MatchSnapshot& snapshot, Side side, int stone);
 
 /// MatchHash of the 22 poses in board order: what a run's result line reports.
 std::uint64_t PosesHash(const std::array<D3DXMATRIX, kBodyCount>& poses);

@@ -11,7 +11,7 @@ constexpr std::uint32_t kAllBodies = (1u << kBodyCount) - 1;
 /// Floats of a world matrix, bytes.
 constexpr std::size_t kPoseBytes = 16 * 4;
 /// Bytes of a state message before its poses.
-constexpr std::size_t kStateHeaderBytes = 16;
+constexpr std::size_t kStateHeaderBytes = 18;
 
 bool Printable(char c) {
     return c >= 0x20 && c <= 0x7e;
@@ -95,6 +95,10 @@ public:
         return gauge;
     }
     Winner ReadWinner() { return static_cast<Winner>(Range(U8(), 0, 2, "winner")); }
+    /// A set of stone bodies: bits 0..9 only.
+    std::uint16_t DownStones() {
+        return static_cast<std::uint16_t>(Range(U16(), 0, (1u << (2 * kStonesPerSide)) - 1, "down stones"));
+    }
     std::string Text(const char* field) {
         const std::size_t size = U8();
         if (ok && size > kMaxNetText)
@@ -171,6 +175,7 @@ void WriteSnapshot(Writer& w, const MatchSnapshot& s) {
     w.F32(s.gauge);
     w.U32(s.tick);
     w.U32(s.restTicks);
+    w.U16(s.downStones);
 }
 
 MatchSnapshot ReadSnapshot(Reader& r) {
@@ -202,6 +207,7 @@ MatchSnapshot ReadSnapshot(Reader& r) {
     s.gauge = r.Gauge("gauge");
     s.tick = r.U32();
     s.restTicks = r.U32();
+    s.downStones = r.DownStones();
     return s;
 }
 
@@ -261,6 +267,7 @@ std::vector<std::uint8_t> EncodeNetMessage(const NetMessage& message) {
                 w.U8(static_cast<std::uint8_t>(rules.winner));
                 w.U8(static_cast<std::uint8_t>(rules.selectedStone));
                 w.F32(rules.gauge);
+                w.U16(rules.downStones);
                 w.U32(m.changed & kAllBodies);
                 for (int i = 0; i < kBodyCount; ++i)
                     if ((m.changed >> i & 1u) != 0)
@@ -362,6 +369,7 @@ bool DecodeNetMessage(std::span<const std::uint8_t> bytes, NetMessage& message, 
         rules.winner = r.ReadWinner();
         rules.selectedStone = static_cast<std::int32_t>(r.Range(r.U8(), 0, kStonesPerSide - 1, "stone"));
         rules.gauge = r.Gauge("gauge");
+        rules.downStones = r.DownStones();
         m.changed = r.U32();
         if (r.Ok() && (m.changed & ~kAllBodies) != 0)
             r.Fail("changed-body mask names bodies past " + std::to_string(kBodyCount - 1));

@@ -13,7 +13,8 @@ NetRules NetRules::Of(const MatchSnapshot& snapshot) {
             snapshot.restTicks >= Match::kRestTicks,
             snapshot.winner,
             snapshot.selectedStone,
-            snapshot.gauge};
+            snapshot.gauge,
+            snapshot.downStones};
 }
 
 bool StateMessage::operator==(const StateMessage& other) const {

@@ -13,7 +13,7 @@
 #include <variant>
 
 /// Version of the byte layout below; peers of different versions refuse each other.
-constexpr std::uint16_t kProtocolVersion = 2;
+constexpr std::uint16_t kProtocolVersion = 3;
 /// UDP port a host listens on when none is given.
 constexpr std::uint16_t kDefaultNetPort = 27615;
 /// Longest build identity or refusal text carried, bytes (printable ASCII only).
@@ -79,6 +79,7 @@ struct NetRules {
     Winner winner = Winner::None;
     std::int32_t selectedStone = 0;
     float gauge = kGaugeStart;
+    std::uint16_t downStones = 0; ///< as MatchSnapshot::downStones
     bool operator==(const NetRules&) const = default;
 
     /// The rules' state a snapshot holds.

@@ -19,8 +19,10 @@ NxVec3 NetView::Position(int body) const {
 
 int NetView::DownCount(Side side) const {
     int down = 0;
-    for (int i = 0; i < kStonesPerSide; ++i)
-        down += IsDownAt(Position(StoneBody(side, i)).y) ? 1 : 0;
+    for (int i = 0; i < kStonesPerSide; ++i) {
+        const int body = StoneBody(side, i);
+        down += (rules.downStones >> body & 1u) != 0 || IsDownAt(Position(body).y) ? 1 : 0;
+    }
     return down;
 }
 

@@ -15,7 +15,8 @@ struct NetView {
     Side SideToPlay() const { return rules.blueTurn ? Side::Blue : Side::Red; }
     /// Position of a body's frame, scene units.
     NxVec3 Position(int body) const;
-    /// Stones of a side that are down.
+    /// Stones of a side that are down, as Match::DownCount counts them (down once, down until the
+    /// restart).
     int DownCount(Side side) const;
     /// The shot the side to play would fire now from eye, as Match::AimShot makes it.
     Shot AimShot(const NxVec3& eye) const;

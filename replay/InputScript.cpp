@@ -231,6 +231,9 @@ bool InputScript::Parse(std::string_view text, InputScript* out, std::string* er
         std::string_view line = text.substr(at, end - at);
         at = end + 1;
         ++lineNumber;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1); // the CR of a CRLF line end is no content
+        }
         if (line.size() > kMaxLineBytes) {
             *error = "line " + std::to_string(lineNumber) + ": longer than " + std::to_string(kMaxLineBytes) +
                      " bytes, starting " + quoted(line);

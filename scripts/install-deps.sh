@@ -14,8 +14,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libassimp-dev
   # the focus test: a virtual X display, a second X window and synthetic key presses
   xvfb xdotool x11-utils
-  # the install test: desktop entry and AppStream validators, the Debian package tools
-  desktop-file-utils appstream dpkg-dev
+  # the install and package tests: desktop entry and AppStream validators, the Debian package
+  # tools and the Debian package checker, the manual page reader
+  desktop-file-utils appstream dpkg-dev lintian man-db
 )
 
 missing=()

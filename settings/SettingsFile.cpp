@@ -163,13 +163,23 @@ std::optional<std::string> ReadAll(const fs::path& path, std::string* problem) {
         *problem = "is larger than 1 MiB";
         return std::nullopt;
     }
+    // errno is read right after the call that failed: a later library call may change it.
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (!file || !(text << file.rdbuf())) {
+    if (!file) {
+        *problem = std::string("cannot be opened: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    // A read loop rather than `stream << file.rdbuf()`, which fails on an empty (valid) file.
+    std::string text;
+    char chunk[16384];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(file.gcount()));
+    if (file.bad()) {
         *problem = std::string("cannot be read: ") + std::strerror(errno);
         return std::nullopt;
     }
-    return text.str();
+    return text;
 }
 
 /// Moves a bad file out of the way to the first free "<path>.bad", "<path>.bad.2", ...

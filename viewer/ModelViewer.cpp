@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -17,6 +19,14 @@ namespace {
 DWORD GetTickCount() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+/// One line on standard error for a model that cannot be shown: the log window may not be open
+/// (the game's is not), and whoever runs the program must learn which file failed and why.
+void ReportModelFailure(const char* path, std::string reason) {
+    if (!reason.empty() && reason.back() == '.')
+        reason.pop_back();
+    std::fprintf(stderr, "cannot load the model %s: %s; no model is shown\n", path, reason.c_str());
 }
 
 /// CountFps's counters, shared by every viewer of the process.
@@ -64,6 +74,9 @@ HRESULT ModelViewer::LoadModel(const char* path) {
         ModelParser parser;
         ModelData data;
         if (!parser.Parse(data, path)) {
+            // The first failure is the cause; those after it say which step gave up.
+            ReportModelFailure(path,
+                               parser.Errors().empty() ? "it cannot be parsed" : parser.Errors().front());
             return E_FAIL;
         }
         if (g_pLog != nullptr) {
@@ -77,6 +90,7 @@ HRESULT ModelViewer::LoadModel(const char* path) {
             if (g_pLog != nullptr) {
                 g_pLog->Log("%s: %s", path, error.c_str());
             }
+            ReportModelFailure(path, error);
             return E_FAIL;
         }
     }

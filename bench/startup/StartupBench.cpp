@@ -1,11 +1,12 @@
-// Start-up cost of the game over the least a program needs to show the same window: the bare
-// program (olmadra-bareframe: window, OpenGL device, one frame) and the game presenting one frame
+// Start-up cost of the game over the least a program needs to show the same window: the plain
+// program (bare.c: SDL2 and OpenGL, a 700x575 window, one clear, one present), the game's own
+// window layer and device doing the same (olmadra-bareframe), and the game presenting one frame
 // (`olmadra --frames 1 --present immediate`), each run as a process of its own from the media
-// directory with SDL_VIDEODRIVER=offscreen and SDL_AUDIODRIVER=dummy, alternately, five times
-// each. Reported: the median wall time from start to exit (milliseconds) and the median peak
-// resident set (MiB, the child's ru_maxrss from wait4) of each, their ratio and their difference;
-// also the median processor time (user and system, milliseconds), steadier than the wall time on a
-// machine shared with other work.
+// directory with SDL_VIDEODRIVER=offscreen and SDL_AUDIODRIVER=dummy, in turn, five times each.
+// Reported: the median wall time from start to exit (milliseconds) and the median peak resident
+// set (MiB, the child's ru_maxrss from wait4) of each, the game's ratio and difference over the
+// plain program; also the median processor time (user and system, milliseconds), steadier than the
+// wall time on a machine shared with other work.
 //
 // OLMADRA_BENCH_GAME and OLMADRA_BENCH_BARE name other programs to measure (an older build of the
 // game, for instance); the arguments stay the same.
@@ -90,41 +91,50 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+/// One program's runs.
+struct Measured {
+    const char* name; ///< prefix of its counters
+    std::vector<std::string> argv;
+    std::vector<double> milliseconds, cpuMilliseconds, peakMiB;
+};
+
 void BM_StartUpGameOverBareWindow(benchmark::State& state) {
-    const std::vector<std::string> bare = {ProgramOf("OLMADRA_BENCH_BARE", OLMADRA_BAREFRAME)};
-    const std::vector<std::string> game = {ProgramOf("OLMADRA_BENCH_GAME", OLMADRA_GAME), "--frames", "1",
-                                           "--present", "immediate"};
-    std::vector<double> bareMs, bareCpu, bareMiB, gameMs, gameCpu, gameMiB;
+    Measured bare{"bare", {ProgramOf("OLMADRA_BENCH_BARE", OLMADRA_BARE)}, {}, {}, {}};
+    Measured layer{"layer", {OLMADRA_BAREFRAME}, {}, {}, {}};
+    Measured game{"game",
+                  {ProgramOf("OLMADRA_BENCH_GAME", OLMADRA_GAME), "--frames", "1", "--present", "immediate"},
+                  {},
+                  {},
+                  {}};
     for (auto _ : state) {
         for (int i = 0; i < kRuns; ++i) {
-            const Run b = RunOnce(bare);
-            const Run g = RunOnce(game);
-            if (!b.ok || !g.ok) {
-                state.SkipWithError((std::string(b.ok ? "the game" : "the bare program") +
-                                     " did not run to a clean exit here (is there an OpenGL driver?)")
-                                        .c_str());
-                return;
+            for (Measured* program : {&bare, &layer, &game}) {
+                const Run run = RunOnce(program->argv);
+                if (!run.ok) {
+                    state.SkipWithError((program->argv[0] + " did not run to a clean exit here (is there an "
+                                                            "OpenGL driver?)")
+                                            .c_str());
+                    return;
+                }
+                program->milliseconds.push_back(run.milliseconds);
+                program->cpuMilliseconds.push_back(run.cpuMilliseconds);
+                program->peakMiB.push_back(run.peakMiB);
             }
-            bareMs.push_back(b.milliseconds);
-            bareCpu.push_back(b.cpuMilliseconds);
-            gameCpu.push_back(g.cpuMilliseconds);
-            bareMiB.push_back(b.peakMiB);
-            gameMs.push_back(g.milliseconds);
-            gameMiB.push_back(g.peakMiB);
         }
     }
-    const double bareTime = Median(bareMs);
-    const double gameTime = Median(gameMs);
-    const double bareRss = Median(bareMiB);
-    const double gameRss = Median(gameMiB);
-    state.counters["bare_ms"] = bareTime;
-    state.counters["game_ms"] = gameTime;
+    for (const Measured* program : {&bare, &layer, &game}) {
+        const std::string name = program->name;
+        state.counters[name + "_ms"] = Median(program->milliseconds);
+        state.counters[name + "_cpu_ms"] = Median(program->cpuMilliseconds);
+        state.counters[name + "_MiB"] = Median(program->peakMiB);
+    }
+    const double bareTime = Median(bare.milliseconds);
+    const double gameTime = Median(game.milliseconds);
+    const double bareRss = Median(bare.peakMiB);
+    const double gameRss = Median(game.peakMiB);
     state.counters["time_ratio"] = gameTime / bareTime;
     state.counters["time_diff_ms"] = gameTime - bareTime;
-    state.counters["bare_cpu_ms"] = Median(bareCpu);
-    state.counters["game_cpu_ms"] = Median(gameCpu);
-    state.counters["bare_MiB"] = bareRss;
-    state.counters["game_MiB"] = gameRss;
+    state.counters["cpu_ratio"] = Median(game.cpuMilliseconds) / Median(bare.cpuMilliseconds);
     state.counters["rss_ratio"] = gameRss / bareRss;
     state.counters["rss_diff_MiB"] = gameRss - bareRss;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/window/Gamepads.h"
 #include "platform/window/MessageQueue.h"
+#include "platform/window/QuitSignals.h"
 #include "platform/window/VirtualKeys.h"
 #include "platform/window/Window.h"
 
@@ -265,6 +266,9 @@ void translateQuit() {
 } // namespace
 
 void SdlEventTranslator::pump() {
+    if (TakeQuitSignal()) {
+        translateQuit();
+    }
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
         return;
     }

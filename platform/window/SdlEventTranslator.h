@@ -12,8 +12,9 @@
 /// move is preceded by WM_SETCURSOR. A size change made by the user arrives as
 /// WM_ENTERSIZEMOVE, WM_SIZE, WM_EXITSIZEMOVE; one made by the program, or by minimising,
 /// maximising or restoring, as WM_SIZE alone with the SIZE_* state. Closing gives WM_CLOSE,
-/// exposure WM_PAINT (one queued at a time per window), moving WM_MOVE. SDL's quit request
-/// (an interrupt signal) gives WM_CLOSE to every window. Game controller events go to Gamepads.
+/// exposure WM_PAINT (one queued at a time per window), moving WM_MOVE. SDL's quit request and
+/// a signal routed by RouteQuitSignalsToWindows give WM_CLOSE to every window. Game controller
+/// events go to Gamepads.
 ///
 /// A window that loses the keyboard focus gets no release of what was held in it, as in Win32:
 /// SDL lets go of every held key when the focus leaves (and some SDL versions of every held
@@ -26,8 +27,8 @@
 /// GetAsyncKeyState reads meanwhile.
 class SdlEventTranslator {
 public:
-    /// Moves every pending SDL event into the message queue. Does nothing before SDL's events
-    /// are initialised.
+    /// Moves every pending SDL event into the message queue (nothing before SDL's events are
+    /// initialised), after WM_CLOSE to every window for a routed quit signal.
     static void pump();
     /// Pushes an SDL event that wakes a thread waiting in SDL_WaitEvent; translates to nothing.
     static void pushWakeup();

@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -299,6 +300,24 @@ TEST_F(SoundManagerTest, MissingOrCorruptFilesPlayNothing) {
         }
         EXPECT_TRUE(ChannelsPlaying(false, false, false)) << c.label;
     }
+}
+
+TEST_F(SoundManagerTest, EverySoundFileThatCannotBeLoadedIsNamedOnceWhenTheDeviceOpens) {
+    // Neither is played before the check: one is music the game never plays, one a cut effect.
+    std::ofstream(fs::path("sound") / "bg1.wav", std::ios::binary) << "this is plain text, not audio";
+    std::ofstream(fs::path("sound") / "button_ready.wav", std::ios::binary)
+        << std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16);
+    ::testing::internal::CaptureStderr();
+    {
+        SoundManager sound;
+        sound.PlayMusic("music1");
+        sound.PlayEffect("sound2");
+        sound.PlayEffect("sound1");
+    }
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+    EXPECT_NE(errors.find("audio: cannot load music sound/bg1.wav ("), std::string::npos) << errors;
+    EXPECT_NE(errors.find("audio: cannot load sound sound/button_ready.wav ("), std::string::npos) << errors;
 }
 
 TEST_F(SoundManagerTest, WithoutAnAudioDeviceEverythingStaysSilent) {

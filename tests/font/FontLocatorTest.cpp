@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 using ::testing::HasSubstr;
@@ -80,6 +81,33 @@ TEST(FontLocatorTest, NoFontsAtAllIsAFailureThatSaysWhatToInstall) {
             std::exit(found ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "no font found for typeface \"Arial\".*install fonts-liberation2");
+}
+
+TEST(FontLocatorTest, ADamagedFontFileIsRefusedWithItsNameAndTheReason) {
+    // fontconfig lists the file from its scan while the file is whole; then it is cut short, as a
+    // cache made before the damage lists it.
+    EXPECT_EXIT(
+        {
+            FontFile whole;
+            std::string message;
+            if (!LocateFont("Liberation Sans", true, false, &whole, &message))
+                std::exit(2);
+            const std::string folder = scratch::Path("damaged-fonts");
+            std::filesystem::create_directories(folder);
+            const std::string copy = folder + "/Damaged-Bold.ttf";
+            std::filesystem::copy_file(whole.path, copy);
+            const std::string config = scratch::Write(
+                "damaged-fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + folder +
+                                          "</dir><cachedir>" + folder + "/cache</cachedir></fontconfig>\n");
+            setenv("FONTCONFIG_FILE", config.c_str(), 1);
+            FcInitReinitialize();
+            std::filesystem::resize_file(copy, 3000);
+            FontFile file;
+            const bool found = LocateFont("Liberation Sans", true, false, &file, &message);
+            std::fprintf(stderr, "%s", message.c_str());
+            std::exit(found ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "the font file .*/Damaged-Bold.ttf is damaged: FreeType cannot");
 }
 
 } // namespace

@@ -185,6 +185,28 @@ TEST(MatchTest, AWholeMatchEndsWithAWinnerAndRestartPutsTheStonesBack) {
     }
 }
 
+TEST(MatchTest, AStoneOnceDownStaysDownForTheRulesAndTheCountsUntilTheRestart) {
+    Match match(MediaShapes());
+    TickUntilRest(match);
+    // Every RED stone below the line: BLUE wins at the next tick.
+    for (int i = 0; i < kStonesPerSide; ++i)
+        match.Actor(StoneBody(Side::Red, i))->setGlobalPosition({RedStart(i).x, 10, RedStart(i).z});
+    match.Tick();
+    ASSERT_EQ(match.GetWinner(), Winner::Blue);
+    // One of them comes back onto the board: it stays down, so the count agrees with the winner.
+    match.Actor(StoneBody(Side::Red, 2))->setGlobalPosition(RedStart(2));
+    for (int i = 0; i < 30; ++i)
+        match.Tick();
+    ASSERT_GT(match.Position(StoneBody(Side::Red, 2)).y, kDownHeight);
+    EXPECT_TRUE(match.IsDown(Side::Red, 2));
+    EXPECT_EQ(match.DownCount(Side::Red), kStonesPerSide);
+    EXPECT_EQ(match.GetWinner(), Winner::Blue);
+    EXPECT_TRUE(Match(MediaShapes(), match.Snapshot()).IsDown(Side::Red, 2)) << "a snapshot carries it";
+    ASSERT_TRUE(match.Restart());
+    match.Tick();
+    EXPECT_EQ(match.DownCount(Side::Red), 0) << "the restart stands every stone up again";
+}
+
 TEST(MatchTest, SnapshotRebuildsTheSameMatch) {
     Match match(MediaShapes());
     TickUntilRest(match);

@@ -17,6 +17,7 @@ StateMessage MovingState() {
     state.rules.charging = true;
     state.rules.selectedStone = 3;
     state.rules.gauge = 0.305f;
+    state.rules.downStones = 0x201;
     state.changed = 1u << 2 | 1u << 21;
     state.poses[2]._41 = -0.0f;                                    // sign of zero kept
     state.poses[2]._42 = std::numeric_limits<float>::denorm_min(); // denormals kept
@@ -35,6 +36,7 @@ FullStateMessage SomeFullState() {
     full.snapshot.gauge = kGaugeMax;
     full.snapshot.tick = 77;
     full.snapshot.restTicks = 5;
+    full.snapshot.downStones = 0x3e0;
     return full;
 }
 
@@ -87,8 +89,8 @@ TEST(NetCodec, FloatsTravelAsTheirExactLittleEndianBits) {
 
 TEST(NetCodec, AStateCarriesOnlyTheChangedPoses) {
     StateMessage rest;
-    EXPECT_EQ(EncodeNetMessage(rest).size(), 16u);
-    EXPECT_EQ(EncodeNetMessage(MovingState()).size(), 16u + 2 * 64);
+    EXPECT_EQ(EncodeNetMessage(rest).size(), 18u);
+    EXPECT_EQ(EncodeNetMessage(MovingState()).size(), 18u + 2 * 64);
 }
 
 TEST(NetCodec, TextIsCutAndMadePrintableSoItAlwaysDecodes) {
@@ -158,14 +160,16 @@ TEST(NetCodec, MalformedMessagesAreRefusedWithTheirReason) {
         {"fire cut", cut(fire, 10), "too short"},
         {"state flags 16", with(state, 5, 16), "flags is 16"},
         {"state winner 3", with(state, 6, 3), "winner is 3"},
-        {"state mask past the bodies", with(state, 15, 0x40), "past 21"},
+        {"state down stones past the stones", with(state, 13, 0x04), "down stones is 1025"},
+        {"state mask past the bodies", with(state, 17, 0x40), "past 21"},
         {"state pose missing", cut(state, state.size() - 64), "do not match 2 changed poses"},
         {"state pose extra", grown(state), "do not match"},
-        {"state pose NaN", withFloat(state, 16 + 64 + 4, nan), "pose 21 is not finite"},
+        {"state pose NaN", withFloat(state, 18 + 64 + 4, nan), "pose 21 is not finite"},
         {"full state activation 0", with(full, 1 + 4 * 18, 0), "activation is 0"},
         {"full state velocity infinite", withFloat(full, 1 + 4 * 12, -inf), "body 0 linear velocity.x"},
-        {"full state remainder negative", withFloat(full, full.size() - 21, -0.5f), "step remainder"},
-        {"full state stone 7", with(full, full.size() - 13, 7), "stone is 7"},
+        {"full state remainder negative", withFloat(full, full.size() - 23, -0.5f), "step remainder"},
+        {"full state stone 7", with(full, full.size() - 15, 7), "stone is 7"},
+        {"full state down stones past the stones", with(full, full.size() - 1, 0x7c), "down stones is 31968"},
         {"full state cut", cut(full, full.size() - 1), "too short"},
         {"result red down 6", {10, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "red down is 6"},
         {"bye reason 3", {11, 3}, "reason is 3"},

@@ -60,6 +60,20 @@ TEST(SettingsFileTest, AMissingFileGivesTheDefaultsSilently) {
     EXPECT_EQ(loaded.settings, Settings{});
 }
 
+TEST(SettingsFileTest, AFileWithNoValuesIsTheDefaultsLeftInPlaceSilently) {
+    const fs::path folder = Folder("novalues");
+    const fs::path path = folder / "settings.toml";
+    for (const char* text : {"", "\n\n", "# only a comment\n"}) {
+        scratch::Write("novalues/settings.toml", text);
+        const SettingsFile::Loaded loaded = SettingsFile::Load(path);
+        EXPECT_TRUE(loaded.exists);
+        EXPECT_TRUE(loaded.notes.empty()) << loaded.notes.front();
+        EXPECT_EQ(loaded.settings, Settings{});
+        EXPECT_EQ(scratch::Read(path), text) << "the file stays as it was";
+        EXPECT_FALSE(fs::exists(folder / "settings.toml.bad")) << "'" << text << "' is not a bad file";
+    }
+}
+
 TEST(SettingsFileTest, SavingCreatesTheMissingFolders) {
     const fs::path path = Folder("folders") / "config" / "olmadra" / "settings.toml";
     std::string message;

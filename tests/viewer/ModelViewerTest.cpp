@@ -138,6 +138,32 @@ TEST_F(ModelViewerTest, AFailedLoadKeepsThePreviousModel) {
     EXPECT_TRUE(viewer.playing);
 }
 
+TEST_F(ModelViewerTest, AModelOrTextureThatCannotBeLoadedIsNamedInOneLineOnStandardError) {
+    viewer.AttachDevice(device);
+    viewer.Reload(); // the camera and the log (default.xml is not in the test directory)
+    std::string textured = Model();
+    textured.replace(textured.find("<Opacity>"), 0,
+                     "<DiffuseMap>C:\\maps\\olmadra-missing-texture.tga</DiffuseMap>");
+    const struct {
+        std::string path;
+        HRESULT result;
+        std::string line; ///< the start of the one line expected
+    } cases[] = {
+        {scratch::Write("cut-short.xml", Model().substr(0, 300)), E_FAIL,
+         "cannot load the model " + scratch::Path("cut-short.xml") + ": "},
+        {scratch::Path("no-such-model.xml"), E_FAIL,
+         "cannot load the model " + scratch::Path("no-such-model.xml")},
+        {scratch::Write("textured.xml", textured), S_OK, "cannot open olmadra-missing-texture.tga"},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(viewer.LoadModel(c.path.c_str()), c.result) << c.path;
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors.rfind(c.line, 0), 0u) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+}
+
 TEST_F(ModelViewerTest, NothingIsDrawnUntilAShotThenExactlyOnePass) {
     Load();
     for (int i = 0; i < 10; ++i) {

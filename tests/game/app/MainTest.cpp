@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -65,12 +67,14 @@ std::string lastLine(const std::string& text) {
     return start == std::string::npos ? trimmed : trimmed.substr(start + 1);
 }
 
-/// Starts the game like runGame, waits until the file `running` exists (the game writes it once
-/// its loop runs), sends it the signal and waits for it to end.
-RunOutput runGameUntilSignalled(const std::vector<std::string>& arguments, const fs::path& running,
-                                int signal) {
+/// Starts the game like runGame, as a child process with its output in scratch files; returns
+/// once the child has executed the game (or failed to).
+pid_t startGame(const std::vector<std::string>& arguments) {
     const fs::path out = scratch::Path("stdout.txt");
     const fs::path err = scratch::Path("stderr.txt");
+    int executed[2];
+    if (::pipe2(executed, O_CLOEXEC) != 0)
+        return -1;
     const pid_t child = ::fork();
     if (child == 0) {
         const int outFile = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -88,18 +92,40 @@ RunOutput runGameUntilSignalled(const std::vector<std::string>& arguments, const
         ::execv(OLMADRA_GAME_EXE, argv.data());
         ::_exit(127);
     }
+    // The pipe's write end closes with the exec: the read sees the end of the file then.
+    ::close(executed[1]);
+    char ignored = 0;
+    while (child > 0 && ::read(executed[0], &ignored, 1) < 0 && errno == EINTR) {
+    }
+    ::close(executed[0]);
+    return child;
+}
+
+/// Sends the signal to the game started by startGame and waits for it to end. The exit code is
+/// the negated signal number when a signal ended it.
+RunOutput signalGame(pid_t child, int signal) {
     RunOutput run;
     if (child < 0)
         return run;
-    int status = 0;
-    for (int wait = 0; wait < 1200 && !fs::exists(running) && ::waitpid(child, &status, WNOHANG) == 0; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::kill(child, signal);
+    int status = 0;
     ::waitpid(child, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    run.out = readFile(out);
-    run.err = readFile(err);
+    run.out = readFile(scratch::Path("stdout.txt"));
+    run.err = readFile(scratch::Path("stderr.txt"));
     return run;
+}
+
+/// Starts the game, waits until the file `running` exists (the game writes it once its loop
+/// runs), sends it the signal and waits for it to end.
+RunOutput runGameUntilSignalled(const std::vector<std::string>& arguments, const fs::path& running,
+                                int signal) {
+    const pid_t child = startGame(arguments);
+    int status = 0;
+    for (int wait = 0;
+         child > 0 && wait < 1200 && !fs::exists(running) && ::waitpid(child, &status, WNOHANG) == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return signalGame(child, signal);
 }
 
 fs::path writeScript(const std::string& name, const std::string& text) {
@@ -275,6 +301,30 @@ TEST(MainTest, ARunEndedByASignalIsRecordedAndReplaysToTheSameClose) {
                                        " --present immediate --play '" + recording.string() + "'");
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
     EXPECT_EQ(lastLine(replayed.out), line);
+}
+
+TEST(MainTest, ASignalAtAnyMomentOfARecordedRunEndsItWithItsRecording) {
+    // Counted from the exec: from before the game's libraries are loaded, through the loading of
+    // the board before the window exists, to the running loop.
+    const struct {
+        int afterMs;
+        int signal;
+    } cases[] = {{10, SIGTERM}, {10, SIGINT}, {40, SIGTERM}, {120, SIGINT}, {300, SIGTERM}, {1500, SIGINT}};
+    for (const auto& c : cases) {
+        const std::string recording = scratch::Path("early-" + std::to_string(c.afterMs) + ".txt");
+        const pid_t child = startGame({"--present", "immediate", "--record", recording});
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
+        const RunOutput ended = signalGame(child, c.signal);
+        const std::string when =
+            std::string(strsignal(c.signal)) + " after " + std::to_string(c.afterMs) + " ms";
+        ASSERT_EQ(ended.exitCode, 0) << when << ": " << ended.err;
+        ASSERT_TRUE(fs::is_regular_file(recording)) << when << ": no recording";
+        const std::string text = readFile(recording);
+        std::smatch fields;
+        EXPECT_TRUE(std::regex_match(text, fields, std::regex("([0-9]+ close\n)?"))) << when << ": " << text;
+        EXPECT_TRUE(std::regex_match(lastLine(ended.out), std::regex("frames [0-9]+ winner none .*")))
+            << when << ": " << ended.out;
+    }
 }
 
 TEST(MainTest, UnknownOptionsStopWithTheUsageAndHelpPrintsIt) {
