@@ -97,11 +97,11 @@ void DeclareOptions(CLI::App& app, GameOptions* options) {
                    *level = ParseComputerPolicy(value);
                    if (!*level)
                        throw CLI::ValidationError(
-                           std::string(name) + " takes cpu, cpu:easy, cpu:normal, cpu:hard or random, not " +
-                           value);
+                           std::string(name) +
+                           " takes cpu, cpu:easy, cpu:normal, cpu:hard, cpu:expert or random, not " + value);
                },
                std::string("the computer plays ") + (name[2] == 'r' ? "RED" : "BLUE") +
-                   " (LEVEL easy, normal or hard; default normal)")
+                   " (LEVEL easy, normal, hard or expert; default normal)")
             ->option_text("cpu[:LEVEL]");
     app.add_option("--seed", options->seed, "seeds the computer players")->option_text("N");
     app.add_flag("--two-players", options->twoPlayers, "two players share this computer (no start menu)");

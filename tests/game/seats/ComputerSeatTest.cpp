@@ -110,6 +110,7 @@ TEST(ComputerSeatOptionsTest, CommandLineGivesTheSidesLevelsAndTheSeed) {
         {{"--red", "cpu"}, ComputerLevel::Normal, std::nullopt, 1},
         {{"--blue", "cpu:hard", "--seed", "31"}, std::nullopt, ComputerLevel::Hard, 31},
         {{"--red", "cpu:easy", "--blue", "random"}, ComputerLevel::Easy, ComputerLevel::Random, 1},
+        {{"--blue", "cpu:expert"}, std::nullopt, ComputerLevel::Expert, 1},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"olmadra"};
@@ -123,9 +124,10 @@ TEST(ComputerSeatOptionsTest, CommandLineGivesTheSidesLevelsAndTheSeed) {
     }
     GameOptions options;
     std::string message;
-    const char* bad[] = {"olmadra", "--red", "cpu:expert"};
-    EXPECT_FALSE(options.Parse(3, bad, &message));
-    EXPECT_NE(message.find("--red takes cpu, cpu:easy, cpu:normal, cpu:hard or random, not cpu:expert"),
+    const char* bad[] = {"olmadra", "--red", "legacy:hard"};
+    EXPECT_FALSE(options.Parse(3, bad, &message)) << "the arena's yardstick is not a player";
+    EXPECT_NE(message.find(
+                  "--red takes cpu, cpu:easy, cpu:normal, cpu:hard, cpu:expert or random, not legacy:hard"),
               std::string::npos)
         << message;
 }
