@@ -32,7 +32,9 @@ std::string SelectionKeys(const KeyBindings& bindings) {
     for (int i = 0; i < 5; ++i) {
         const int key = bindings.Key(selects[i]);
         run = run && key == first + i && KeyBindings::KeyLabel(key).size() == 1;
-        each += (i > 0 ? " " : "") + KeyBindings::KeyLabel(key);
+        if (i > 0)
+            each += ' ';
+        each += KeyBindings::KeyLabel(key);
     }
     return run ? KeyBindings::KeyLabel(first) + " - " + KeyBindings::KeyLabel(first + 4) : each;
 }

@@ -60,9 +60,9 @@ std::string KeyBindings::KeyLabel(int virtualKey) {
     if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
         return std::string(1, static_cast<char>(virtualKey));
     if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9)
-        return "Numpad " + std::to_string(virtualKey - VK_NUMPAD0);
+        return std::string("Numpad ") + std::to_string(virtualKey - VK_NUMPAD0);
     if (virtualKey >= VK_F1 && virtualKey <= VK_F12)
-        return "F" + std::to_string(virtualKey - VK_F1 + 1);
+        return std::string("F") + std::to_string(virtualKey - VK_F1 + 1);
     switch (virtualKey) {
     case VK_SPACE:
         return "Space";

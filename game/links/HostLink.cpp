@@ -10,7 +10,10 @@ namespace {
 /// "60 s", "1.5 s".
 std::string SecondsText(std::chrono::milliseconds span) {
     const long long ms = span.count();
-    return std::to_string(ms / 1000) + (ms % 1000 == 0 ? "" : "." + std::to_string(ms % 1000 / 100)) + " s";
+    std::string text = std::to_string(ms / 1000);
+    if (ms % 1000 != 0)
+        text += '.' + std::to_string(ms % 1000 / 100);
+    return text + " s";
 }
 
 } // namespace
